@@ -1,0 +1,22 @@
+#include <cstdio>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "app/TForm1Cls.h"
+#include "quindarel/Quindarel.h"
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("Project1: no display found; run it on a desktop, or under xvfb-run.\n", stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Project1"));
+
+    board::LibraryFunctions library{&vt_GetCallerId, &vt_GetE1Number};
+    TForm1Cls form(defaultPlatform(quindarel::createControl(), std::move(library)));
+    form.show();
+    return QApplication::exec();
+}

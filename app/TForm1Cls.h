@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QWidget>
+
+#include "app/Platform.h"
+#include "board/BoardEvents.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class LogPane;
+
+// The logger's one main window (stored as "Form1Cls"). Every operator command and every
+// board event runs one of its handlers to the end on the UI thread. The handlers of each
+// area are defined in that area's folder: app/ (creation, close guard, read-me),
+// log/ (line writers, save, clear), board/ (library and loggers), recording/ (logger
+// events, recording counters) and monitor/ (alarms, signalling trace).
+class TForm1Cls : public QWidget, private board::BoardEvents {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1Cls)
+
+  public:
+    // Number of ports that have a call counter.
+    static constexpr int kCountedPorts = 360;
+
+    explicit TForm1Cls(Platform platform, QWidget* parent = nullptr);
+    ~TForm1Cls() override;
+
+    // Line writers: every report of the system goes through one of them. A port above 0
+    // adds the "(nPort N) " part; 0 or below means a line about no port.
+    void AddStatusLine(int port, const QString& text);
+    void AddIncomingLine(int port, const QString& text);
+    void AddOutgoingLine(int port, const QString& text);
+
+    // Calls on the port whose end was handled; 0 for a port without a counter.
+    int32_t portCallCount(int port) const;
+
+    board::BoardControl& boardControl() const { return *qdr; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // app/
+    void buildWidgets();
+    void wireHandlers();
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+    void btnLeiaMeClick();
+    // Runs an operator command; a platform error ends it and is shown in the error box.
+    void runCommand(void (TForm1Cls::*handler)());
+    // Runs a board event's handler; a platform error ends it without a box.
+    void runEvent(const std::function<void()>& handler) noexcept;
+
+    // log/
+    void btnSalvarlogClick();
+    void btnLimpaLogClick();
+    bool showLog() const;
+    bool passesChannelFilter(int port) const;
+    QString timeStamp() const;
+
+    // board/
+    void cmdInicia_Click();
+    void btnFinalizaClick();
+    void cmdLoggerOn_Click();
+    void cmdLoggerOff_Click();
+
+    // recording/
+    void qdrLoggerEvent(board::BoardControl* ASender, int16_t Port, int16_t LoggerStatus);
+    void qdrRecordStart(board::BoardControl* ASender, int16_t Port);
+    void qdrRecordStop(board::BoardControl* ASender, int16_t Port, int16_t StopStatus);
+
+    // monitor/
+    void qdrE1Alarm(board::BoardControl* ASender, int16_t Card, int16_t E1Id, int16_t AlarmCode,
+                    int16_t AlarmData);
+    void qdrR2Received(board::BoardControl* ASender, int16_t Port, int16_t Signal);
+    void qdrDigitDetected(board::BoardControl* ASender, int16_t Port, int16_t Digit);
+    void qdrCallerID(board::BoardControl* ASender, int16_t Port, const QString& Number);
+    void qdrErrorDetected(board::BoardControl* ASender, int16_t Card, int16_t ErrorCode);
+
+    // board::BoardEvents: the control's events, routed to the handlers above.
+    void OnDigitDetected(int16_t Port, int16_t Digit) override;
+    void OnR2Received(int16_t Port, int16_t Signal) override;
+    void OnCallerID(int16_t Port, const QString& Number) override;
+    void OnRecordStart(int16_t Port) override;
+    void OnRecordStop(int16_t Port, int16_t StopStatus) override;
+    void OnLoggerEvent(int16_t Port, int16_t LoggerStatus) override;
+    void OnE1Alarm(int16_t Card, int16_t E1Id, int16_t AlarmCode, int16_t AlarmData) override;
+    void OnErrorDetected(int16_t Card, int16_t ErrorCode) override;
+
+    static void showValue(QLabel* label, int32_t value);
+
+    Platform platform_;
+    board::BoardControl* qdr = nullptr;  // the board control, owned by platform_
+    bool frameFitted_ = false;
+
+    // State carried between handlers.
+    int32_t BoardCount = 0;
+    int32_t ChannelCount = 0;
+    int32_t RecordingCount = 0;
+    std::array<int32_t, kCountedPorts> PortCallCount{};
+    char LibErrorText[board::kTextBufferSize] = {};
+
+    // Widgets, owned by the window through Qt's parent chain.
+    QLabel* Image1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* btnInicia = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* btnLoggerOn = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* btnLoggerOff = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* btnFinaliza = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* btnLeiaMe = nullptr;
+    QCheckBox* chkMostrarLog = nullptr;
+    QPushButton* btnSalvarlog = nullptr;
+    QPushButton* btnLimpaLog = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* lblQtdePlacas = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblQtdeCanais = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* lblCanaisEmGravacao = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* txtLimiar = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* txtCanal = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    LogPane* memStatus = nullptr;
+    QWidget* qdrSite = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    LogPane* memEntrantes = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    LogPane* memSaintes = nullptr;
+};

@@ -1,0 +1,82 @@
+#include "tests/support/FormFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "log/LogPane.h"
+
+FormFixture::FormFixture() : pendingBoard_(std::make_unique<FakeBoard>()) {
+    board = pendingBoard_.get();
+}
+
+FormFixture::~FormFixture() {
+    if (form) {
+        board->driverEnabled = false;  // let the window go without its close guard
+    }
+}
+
+void FormFixture::createForm() {
+    Platform platform;
+    platform.board = std::move(pendingBoard_);
+    auto fixedClock = std::make_unique<FixedClock>();
+    clock = fixedClock.get();
+    platform.clock = std::move(fixedClock);
+    auto capturedDialogs = std::make_unique<CapturedDialogs>();
+    dialogs = capturedDialogs.get();
+    platform.dialogs = std::move(capturedDialogs);
+    auto recordedShell = std::make_unique<RecordedShell>();
+    shell = recordedShell.get();
+    platform.shell = std::move(recordedShell);
+    platform.programFolder = programFolder();
+    platform.fileSystemRoot = root.path() + QLatin1Char('/');
+    platform.library.vt_GetCallerId = [](int, char* buffer) {
+        buffer[0] = '\0';
+        return 0;
+    };
+    platform.library.vt_GetE1Number = [](int, char* buffer) {
+        buffer[0] = '\0';
+        return 0;
+    };
+    form = std::make_unique<TForm1Cls>(std::move(platform));
+}
+
+void FormFixture::click(const char* buttonName) {
+    QTest::mouseClick(child<QPushButton>(buttonName), Qt::LeftButton);
+}
+
+void FormFixture::setText(const char* editName, const QString& text) {
+    QLineEdit* edit = child<QLineEdit>(editName);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void FormFixture::setShowLog(bool on) {
+    QCheckBox* box = child<QCheckBox>("chkMostrarLog");
+    if (box->isChecked() != on) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    }
+}
+
+QStringList FormFixture::paneLines(const char* paneName) const {
+    QStringList lines;
+    const LogPane* pane = child<LogPane>(paneName);
+    for (qsizetype i = 0; i < pane->lineCount(); ++i) {
+        lines << pane->line(i);
+    }
+    return lines;
+}
+
+QStringList FormFixture::statusTexts() const {
+    QStringList texts;
+    for (const QString& line : statusLines()) {
+        texts << line.mid(line.indexOf(QLatin1Char('>')) + 1);
+    }
+    return texts;
+}
+
+QString FormFixture::labelText(const char* labelName) const {
+    return child<QLabel>(labelName)->text();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "app/Platform.h"
+#include "app/TForm1Cls.h"
+#include "tests/support/FakeBoard.h"
+
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+
+class FixedClock final : public Clock {
+  public:
+    QDate date{2024, 1, 31};
+    QTime time{14, 5, 12};
+    // Runs when the date is read, before the call returns: lets a test move the time on.
+    std::function<void()> onDateRead;
+
+    QDate currentDate() const override {
+        if (onDateRead) {
+            onDateRead();
+        }
+        return date;
+    }
+    QTime currentTime() const override { return time; }
+};
+
+struct ShownBox {
+    QString text;
+    QString caption;
+};
+
+class CapturedDialogs final : public Dialogs {
+  public:
+    std::vector<ShownBox> messages;
+    QStringList errors;
+
+    void showMessage(const QString& text, const QString& caption) override {
+        messages.push_back({text, caption});
+    }
+    void showError(const QString& message) override { errors << message; }
+};
+
+class RecordedShell final : public DesktopShell {
+  public:
+    QStringList opened;
+    void openDocument(const QString& path) override { opened << path; }
+};
+
+// The real window around a fake board, a fixed clock, captured boxes and a temporary
+// program folder (which is also the file-system root that the start-up probe looks in).
+class FormFixture : public ::testing::Test {
+  protected:
+    FormFixture();
+    ~FormFixture() override;
+
+    // Builds the window; tests that script the fake board's start-up answers change
+    // `board` first, then call this (the constructor does not).
+    void createForm();
+
+    void click(const char* buttonName);
+    void setText(const char* editName, const QString& text);
+    void setShowLog(bool on);
+    QStringList paneLines(const char* paneName) const;
+    QStringList statusLines() const { return paneLines("memStatus"); }
+    // The status lines with their "<hh:mm:ss>" prefix removed.
+    QStringList statusTexts() const;
+    QString labelText(const char* labelName) const;
+    QString programFolder() const { return folder.path() + QLatin1Char('/'); }
+
+    template <typename W>
+    W* child(const char* name) const {
+        W* widget = form->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir root;
+    FakeBoard* board = nullptr;  // owned by the form once created
+    FixedClock* clock = nullptr;
+    CapturedDialogs* dialogs = nullptr;
+    RecordedShell* shell = nullptr;
+    std::unique_ptr<TForm1Cls> form;
+
+  private:
+    std::unique_ptr<FakeBoard> pendingBoard_;
+};
