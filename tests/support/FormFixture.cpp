@@ -1,5 +1,7 @@
 #include "tests/support/FormFixture.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,13 +34,21 @@ void FormFixture::createForm() {
     platform.shell = std::move(recordedShell);
     platform.programFolder = programFolder();
     platform.fileSystemRoot = root.path() + QLatin1Char('/');
-    platform.library.vt_GetCallerId = [](int, char* buffer) {
-        buffer[0] = '\0';
+    const auto fill = [](const QByteArray& bytes, char* buffer) {
+        const auto size = std::min<qsizetype>(bytes.size(), board::kCallerDataSize);
+        std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(size));
+        if (size < board::kCallerDataSize) {
+            buffer[size] = '\0';
+        }
         return 0;
     };
-    platform.library.vt_GetE1Number = [](int, char* buffer) {
-        buffer[0] = '\0';
-        return 0;
+    platform.library.vt_GetCallerId = [this, fill](int port, char* buffer) {
+        libraryCalls.push_back("vt_GetCallerId(" + std::to_string(port) + ")");
+        return fill(callerIdBytes, buffer);
+    };
+    platform.library.vt_GetE1Number = [this, fill](int port, char* buffer) {
+        libraryCalls.push_back("vt_GetE1Number(" + std::to_string(port) + ")");
+        return fill(e1NumberBytes, buffer);
     };
     form = std::make_unique<TForm1Cls>(std::move(platform));
 }

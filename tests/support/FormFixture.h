@@ -83,6 +83,13 @@ class FormFixture : public ::testing::Test {
         return widget;
     }
 
+    // What the library's two functions leave in the caller's 257-byte buffer: up to 257
+    // bytes are copied, and a NUL follows when the text is shorter.
+    QByteArray callerIdBytes;
+    QByteArray e1NumberBytes;
+    // The library function calls in order, e.g. "vt_GetE1Number(5)".
+    std::vector<std::string> libraryCalls;
+
     QTemporaryDir folder;
     QTemporaryDir root;
     FakeBoard* board = nullptr;  // owned by the form once created
