@@ -1,6 +1,68 @@
 // "Inicia Quindarel" and "Finaliza Quindarel".
+#include <QGuiApplication>
+
 #include "app/TForm1Cls.h"
+#include "log/Windows1252.h"
 
-void TForm1Cls::cmdInicia_Click() {}
+namespace {
 
-void TForm1Cls::btnFinalizaClick() {}
+// The busy cursor lasts exactly as long as the library is being started, even when a
+// call throws.
+class BusyCursor {
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The library's text ends at its first NUL or at the buffer's end, whichever comes first.
+QString bufferText(const char* buffer, int size) {
+    return calllog::fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
+}
+
+}  // namespace
+
+void TForm1Cls::cmdInicia_Click() {
+    int16_t status = 0;
+    {
+        const BusyCursor busy;
+        status = qdr->StartLibrary();
+        qdr->GetErrorText(status, board::bufferAddress(LibErrorText));
+    }
+    if (status != 0) {
+        AddStatusLine(0, QStringLiteral("Nao foi possivel inicializar a placa.nRet ") +
+                             QString::number(status) + QStringLiteral(" (") +
+                             bufferText(LibErrorText, sizeof LibErrorText) + QStringLiteral(") "));
+        return;
+    }
+    AddStatusLine(0, QStringLiteral("Placa inicializada com sucesso"));
+    qdr->Op100(623);
+
+    BoardCount = qdr->NumBoards();
+    ChannelCount = qdr->GetPortCount() / 2;
+    showValue(lblQtdePlacas, BoardCount);
+    showValue(lblQtdeCanais, ChannelCount);
+
+    AddStatusLine(0, QStringLiteral("Versao Driver= ") + QString::number(qdr->DriverVersion()));
+    AddStatusLine(0, QStringLiteral("Versao Firmware= ") + QString::number(qdr->FirmwareVersion()));
+
+    const int16_t setupCount = qdr->Count120();
+    for (int k = 1; k <= setupCount; ++k) {
+        qdr->Op153(static_cast<int16_t>(k), 1);
+        qdr->Op168(static_cast<int16_t>(k), 2);
+    }
+    for (int16_t p = 1; p <= 30; ++p) {
+        qdr->Op9(p, int32_t{16});
+    }
+}
+
+void TForm1Cls::btnFinalizaClick() {
+    const int16_t status = qdr->StopLibrary();
+    if (status != 0) {
+        AddStatusLine(
+            0, QStringLiteral("Erro ao finalizar a Quindarel.nRet ") + QString::number(status));
+    } else {
+        AddStatusLine(0, QStringLiteral("A Quindarel foi finalizada com sucesso!"));
+    }
+}

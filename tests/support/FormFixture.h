@@ -23,6 +23,8 @@ class FixedClock final : public Clock {
     QTime time{14, 5, 12};
     // Runs when the date is read, before the call returns: lets a test move the time on.
     std::function<void()> onDateRead;
+    // Runs when the time of day is read, as every pane line does before it is written.
+    std::function<void()> onTimeRead;
 
     QDate currentDate() const override {
         if (onDateRead) {
@@ -30,7 +32,12 @@ class FixedClock final : public Clock {
         }
         return date;
     }
-    QTime currentTime() const override { return time; }
+    QTime currentTime() const override {
+        if (onTimeRead) {
+            onTimeRead();
+        }
+        return time;
+    }
 };
 
 struct ShownBox {
