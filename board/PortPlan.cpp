@@ -1,0 +1,22 @@
+#include "board/PortPlan.h"
+
+#include <limits>
+
+namespace board {
+
+std::vector<int16_t> loggerPorts(int32_t boardCount) {
+    std::vector<int16_t> ports;
+    constexpr int64_t kLastPort = std::numeric_limits<int16_t>::max();
+    for (int64_t b = 1; b <= boardCount; ++b) {
+        const int64_t first = (b - 1) * kPortsPerBoard + 1;
+        for (int64_t p = first; p < first + kLoggerPortsPerBoard; ++p) {
+            if (p > kLastPort) {
+                return ports;
+            }
+            ports.push_back(static_cast<int16_t>(p));
+        }
+    }
+    return ports;
+}
+
+}  // namespace board
