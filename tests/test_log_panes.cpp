@@ -1,0 +1,347 @@
+// The three line writers, the channel filter, "Salvar Log" and "Limpa Log".
+#include <csignal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/PlatformError.h"
+#include "log/LogPane.h"
+#include "tests/support/FormFixture.h"
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class LogPanesTest : public FormFixture {
+  protected:
+    void SetUp() override {
+        createForm();
+        probe_ = statusLines();
+    }
+    QStringList newStatusLines() const { return statusLines().mid(probe_.size()); }
+    QString path(const char* name) const { return programFolder() + QLatin1String(name); }
+
+    QStringList probe_;  // the start-up probe's two version lines
+};
+
+struct LineCase {
+    QTime time;
+    int port;
+    const char* text;
+    const char* line;
+};
+
+class LineFormat : public LogPanesTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineFormat, IsTheSameInAllThreePanes) {
+    const LineCase c = GetParam();
+    clock->time = c.time;
+    form->AddStatusLine(c.port, QString::fromUtf8(c.text));
+    form->AddIncomingLine(c.port, QString::fromUtf8(c.text));
+    form->AddOutgoingLine(c.port, QString::fromUtf8(c.text));
+    const QString line = QString::fromUtf8(c.line);
+    EXPECT_EQ(newStatusLines(), QStringList{line});
+    EXPECT_EQ(paneLines("memEntrantes"), (QStringList{QString(), line}));
+    EXPECT_EQ(paneLines("memSaintes"), (QStringList{QString(), line}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, LineFormat,
+    ::testing::Values(LineCase{{14, 5, 12}, 5, "Ligação", "<14:05:12>(nPort 5) Ligação"},
+                      LineCase{{9, 3, 7}, 1, " a", "<09:03:07>(nPort 1)  a"},
+                      LineCase{{0, 0, 0}, 360, "", "<00:00:00>(nPort 360) "},
+                      LineCase{{23, 59, 59}, 0, "Sem porta", "<23:59:59>Sem porta"},
+                      LineCase{{14, 5, 12}, -1, "Negativa", "<14:05:12>Negativa"},
+                      LineCase{{14, 5, 12}, -32768, "x", "<14:05:12>x"}));
+
+TEST_F(LogPanesTest, SwitchOffDropsLinesInAllThreePanes) {
+    setShowLog(false);
+    setText("txtCanal", "abc");  // not even read while the switch is off
+    EXPECT_NO_THROW(form->AddStatusLine(5, "a"));
+    form->AddIncomingLine(5, "b");
+    form->AddOutgoingLine(5, "c");
+    EXPECT_EQ(statusLines(), probe_);
+    EXPECT_EQ(paneLines("memEntrantes"), QStringList{QString()});
+    EXPECT_EQ(paneLines("memSaintes"), QStringList{QString()});
+
+    setShowLog(true);
+    setText("txtCanal", "");
+    form->AddStatusLine(5, "a");
+    form->AddIncomingLine(5, "b");
+    form->AddOutgoingLine(5, "c");
+    EXPECT_EQ(newStatusLines(), QStringList{"<14:05:12>(nPort 5) a"});
+    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
+    EXPECT_EQ(paneLines("memSaintes").size(), 2);
+}
+
+struct FilterCase {
+    const char* filter;
+    std::vector<int> passing;
+    std::vector<int> dropped;
+};
+
+class ChannelFilter : public LogPanesTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(ChannelFilter, LetsThroughTheChannelsTwoPortsOnly) {
+    setText("txtCanal", QString::fromUtf8(GetParam().filter));
+    for (const int port : GetParam().passing) {
+        SCOPED_TRACE(port);
+        const qsizetype before = statusLines().size();
+        form->AddStatusLine(port, "x");
+        EXPECT_EQ(statusLines().size(), before + 1);
+    }
+    for (const int port : GetParam().dropped) {
+        SCOPED_TRACE(port);
+        const qsizetype before = statusLines().size();
+        form->AddStatusLine(port, "x");
+        EXPECT_EQ(statusLines().size(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, ChannelFilter,
+    ::testing::Values(FilterCase{"5", {5, 35}, {0, -1, 6, 25, 65}},
+                      FilterCase{"0", {0, 30}, {-1, 1, 60}}, FilterCase{" 7", {7, 37}, {0, 8}},
+                      FilterCase{"$1F", {31, 61}, {1, 0}}, FilterCase{"0x1f", {31, 61}, {1}},
+                      FilterCase{"x1F", {31, 61}, {30}}, FilterCase{"-5", {-5, 25}, {5, 0}},
+                      FilterCase{"", {0, -1, 5, 360}, {}}, FilterCase{"   ", {0, -1, 5, 360}, {}}));
+
+class BadChannelFilter : public LogPanesTest, public ::testing::WithParamInterface<const char*> {};
+
+// The error ends whoever was writing; the incoming and outgoing panes never read the filter.
+TEST_P(BadChannelFilter, RaisesThePlatformErrorAndDropsTheStatusLine) {
+    const QString filter = QString::fromUtf8(GetParam());
+    setText("txtCanal", filter);
+    for (const int port : {0, 7}) {
+        try {
+            form->AddStatusLine(port, "x");
+            ADD_FAILURE() << "no error raised for port " << port;
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.message(), "'" + filter + "' is not a valid integer value");
+        }
+    }
+    EXPECT_EQ(statusLines(), probe_);
+    form->AddIncomingLine(7, "x");
+    form->AddOutgoingLine(7, "x");
+    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
+    EXPECT_EQ(paneLines("memSaintes").size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, BadChannelFilter,
+                         ::testing::Values("7 ", "abc", "- 5", "2147483648", "4294967296",
+                                           "$100000000"));
+
+TEST_F(LogPanesTest, FilterIsReadAgainForEveryLine) {
+    setText("txtCanal", "5");
+    form->AddStatusLine(5, "a");
+    setText("txtCanal", "6");
+    form->AddStatusLine(5, "b");
+    form->AddStatusLine(36, "c");
+    EXPECT_EQ(newStatusLines(), (QStringList{"<14:05:12>(nPort 5) a", "<14:05:12>(nPort 36) c"}));
+}
+
+TEST_F(LogPanesTest, BadFilterFromAButtonShowsTheErrorBox) {
+    setText("txtCanal", "abc");
+    click("btnSalvarlog");
+    EXPECT_EQ(dialogs->errors, QStringList{"'abc' is not a valid integer value"});
+    EXPECT_EQ(statusLines(), probe_);
+    EXPECT_TRUE(QFileInfo::exists(path("Log_Saintes.txt")));  // the save ran before its line
+}
+
+TEST_F(LogPanesTest, BadFilterFromABoardEventDropsTheLineWithoutABox) {
+    ASSERT_NE(board->sink, nullptr);
+    setText("txtCanal", "abc");
+    EXPECT_NO_THROW(board->sink->OnErrorDetected(1, 5));
+    EXPECT_NO_THROW(board->sink->OnR2Received(5, 1));
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+    EXPECT_EQ(statusLines(), probe_);
+
+    // The same events do write once the filter can be read.
+    setText("txtCanal", "");
+    board->sink->OnErrorDetected(1, 5);
+    EXPECT_EQ(newStatusLines().size(), 1);
+}
+
+TEST_F(LogPanesTest, SaveWritesThePanesAsWindows1252LinesEndingInCrLf) {
+    form->AddStatusLine(5, "Ligação €");
+    form->AddIncomingLine(5, "Entrante ✓");  // outside the code page
+    form->AddOutgoingLine(35, "Sainte");
+    writeFile(path("Log_Saintes.txt"), QByteArray(1000, 'z'));  // replaced, not appended to
+    click("btnSalvarlog");
+
+    const QByteArray status =
+        "<14:05:12>Vers\xe3o DLL -> DLL 1.0\r\n"
+        "<14:05:12>Vers\xe3o OCX -> OCX 1.0\r\n"
+        "<14:05:12>(nPort 5) Liga\xe7\xe3o \x80\r\n";
+    EXPECT_EQ(fileBytes(path("Log.txt")), status);
+    EXPECT_EQ(fileBytes(path("Log_Entrantes.txt")), "\r\n<14:05:12>(nPort 5) Entrante ?\r\n");
+    EXPECT_EQ(fileBytes(path("Log_Saintes.txt")), "\r\n<14:05:12>(nPort 35) Sainte\r\n");
+    EXPECT_EQ(statusLines().last(), "<14:05:12>Log salvo com sucesso");
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+
+    clock->time = QTime(14, 6, 0);
+    click("btnSalvarlog");
+    EXPECT_EQ(fileBytes(path("Log.txt")), status + "<14:05:12>Log salvo com sucesso\r\n");
+    EXPECT_EQ(fileBytes(path("Log_Entrantes.txt")), "\r\n<14:05:12>(nPort 5) Entrante ?\r\n");
+    EXPECT_EQ(statusLines().last(), "<14:06:00>Log salvo com sucesso");
+}
+
+TEST_F(LogPanesTest, SaveUnderAChannelFilterWritesNoSuccessLine) {
+    setText("txtCanal", "5");
+    click("btnSalvarlog");
+    EXPECT_EQ(statusLines(), probe_);
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path("Log_Saintes.txt")));
+}
+
+TEST_F(LogPanesTest, LimpaLogClearsOnlyTheStatusPane) {
+    form->AddIncomingLine(1, "a");
+    form->AddOutgoingLine(31, "b");
+    click("btnLimpaLog");
+    EXPECT_TRUE(statusLines().isEmpty());
+    EXPECT_EQ(paneLines("memEntrantes"), (QStringList{QString(), "<14:05:12>(nPort 1) a"}));
+    EXPECT_EQ(paneLines("memSaintes"), (QStringList{QString(), "<14:05:12>(nPort 31) b"}));
+    form->AddStatusLine(2, "c");
+    EXPECT_EQ(statusLines(), QStringList{"<14:05:12>(nPort 2) c"});
+}
+
+// Ways in which one of the three log files cannot be written.
+enum class Obstacle {
+    LogTxtIsAFolder,
+    IncomingIsAFolder,
+    OutgoingIsAFolder,
+    ProgramFolderIsAFile,
+    ReadOnlyFolder,
+    FileSizeLimit,
+};
+
+struct SaveFailureCase {
+    const char* name;
+    Obstacle obstacle;
+    int failing;  // index in kLogFiles of the file that cannot be written
+};
+
+const char* const kLogFiles[] = {"Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"};
+const QByteArray kOld = "anterior\r\n";
+
+class SaveFailure : public LogPanesTest, public ::testing::WithParamInterface<SaveFailureCase> {
+  protected:
+    void TearDown() override {
+        if (undo_) {
+            undo_();
+        }
+    }
+
+    // Previous saves lie in the folder; then the case's obstacle is put in place.
+    void prepare(Obstacle obstacle) {
+        for (const char* name : kLogFiles) {
+            writeFile(path(name), kOld);
+        }
+        const QString dir = folder.path();
+        switch (obstacle) {
+            case Obstacle::LogTxtIsAFolder:
+            case Obstacle::IncomingIsAFolder:
+            case Obstacle::OutgoingIsAFolder: {
+                const char* name = kLogFiles[static_cast<int>(obstacle)];
+                QFile::remove(path(name));
+                QDir().mkdir(path(name));
+                break;
+            }
+            case Obstacle::ProgramFolderIsAFile:
+                QDir(dir).removeRecursively();
+                writeFile(dir, "x");
+                undo_ = [dir] {
+                    QFile::remove(dir);
+                    QDir().mkpath(dir);
+                };
+                break;
+            case Obstacle::ReadOnlyFolder:
+                QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+                undo_ = [dir] {
+                    QFile::setPermissions(dir,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                };
+                break;
+            case Obstacle::FileSizeLimit: {
+                // The write runs out part-way; permissions do not stop root, this does.
+                rlimit old{};
+                getrlimit(RLIMIT_FSIZE, &old);
+                rlimit small = old;
+                small.rlim_cur = 16;
+                const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+                setrlimit(RLIMIT_FSIZE, &small);
+                undo_ = [old, oldHandler] {
+                    setrlimit(RLIMIT_FSIZE, &old);
+                    std::signal(SIGXFSZ, oldHandler);
+                };
+                break;
+            }
+        }
+    }
+
+    std::function<void()> undo_;
+};
+
+TEST_P(SaveFailure, ShowsTheErrorStopsTheSaveAndKeepsThePreviousFiles) {
+    const SaveFailureCase c = GetParam();
+    if (c.obstacle == Obstacle::ReadOnlyFolder && geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop root";
+    }
+    form->AddIncomingLine(3, "novo");
+    prepare(c.obstacle);
+    click("btnSalvarlog");
+    if (undo_) {
+        undo_();
+        undo_ = nullptr;
+    }
+
+    ASSERT_EQ(dialogs->errors.size(), 1);
+    const QString prefix =
+        QStringLiteral("Cannot create file \"%1\". ").arg(path(kLogFiles[c.failing]));
+    EXPECT_TRUE(dialogs->errors[0].startsWith(prefix)) << dialogs->errors[0].toStdString();
+    EXPECT_GT(dialogs->errors[0].size(), prefix.size());  // the system's reason follows
+    EXPECT_EQ(statusLines(), probe_);                     // no success line
+
+    const QByteArray written[] = {
+        "<14:05:12>Vers\xe3o DLL -> DLL 1.0\r\n"
+        "<14:05:12>Vers\xe3o OCX -> OCX 1.0\r\n",
+        "\r\n<14:05:12>(nPort 3) novo\r\n", "\r\n"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kLogFiles[i]);
+        const QFileInfo file(path(kLogFiles[i]));
+        if (i < c.failing) {
+            EXPECT_EQ(fileBytes(file.filePath()), written[i]);
+        } else if (c.obstacle == Obstacle::ProgramFolderIsAFile) {
+            EXPECT_FALSE(file.exists());
+        } else if (i == c.failing && c.obstacle <= Obstacle::OutgoingIsAFolder) {
+            EXPECT_TRUE(file.isDir());
+        } else {
+            EXPECT_EQ(fileBytes(file.filePath()), kOld);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, SaveFailure,
+    ::testing::Values(SaveFailureCase{"LogTxtIsAFolder", Obstacle::LogTxtIsAFolder, 0},
+                      SaveFailureCase{"IncomingIsAFolder", Obstacle::IncomingIsAFolder, 1},
+                      SaveFailureCase{"OutgoingIsAFolder", Obstacle::OutgoingIsAFolder, 2},
+                      SaveFailureCase{"ProgramFolderIsAFile", Obstacle::ProgramFolderIsAFile, 0},
+                      SaveFailureCase{"ReadOnlyFolder", Obstacle::ReadOnlyFolder, 0},
+                      SaveFailureCase{"FileSizeLimit", Obstacle::FileSizeLimit, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
