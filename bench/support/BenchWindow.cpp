@@ -1,0 +1,57 @@
+#include "bench/support/BenchWindow.h"
+
+#include <cstring>
+
+#include <QCoreApplication>
+
+#include "log/LogPane.h"
+
+namespace {
+
+int fillCallerData(const char* text, char* buffer) {
+    std::strncpy(buffer, text, board::kCallerDataSize);
+    return 0;
+}
+
+}  // namespace
+
+BenchWindow::BenchWindow() {
+    auto board = std::make_unique<BenchBoard>();
+    board_ = board.get();
+    board::LibraryFunctions library;
+    library.vt_GetCallerId = [](int, char* buffer) { return fillCallerData("1133334444", buffer); };
+    library.vt_GetE1Number = [](int, char* buffer) { return fillCallerData("40045000", buffer); };
+    Platform platform = defaultPlatform(std::move(board), std::move(library));
+    platform.programFolder = programFolder();
+    form_ = std::make_unique<TForm1Cls>(std::move(platform));
+    form_->show();
+    processEvents();
+}
+
+BenchWindow::~BenchWindow() = default;
+
+LogPane& BenchWindow::pane(const char* name) const {
+    return *form_->findChild<LogPane*>(QLatin1String(name));
+}
+
+void BenchWindow::fillStatus(qsizetype lines) {
+    static const QString kTexts[] = {
+        QStringLiteral("(OnLoggerEvent) - Logger LineReady Entrante(Caller ID: 1133334444, "
+                       "E1 Number: 40045000)"),
+        QStringLiteral("(OnLoggerEvent) - Iniciando gravação"),
+        QStringLiteral("(OnLoggerEvent) - Linha de Assinante Livre com Tarifação"),
+        QStringLiteral("(OnCallerID) - CallerID:1133334444"),
+        QStringLiteral("(OnLoggerEvent) - Interrompeu a gravação"),
+    };
+    LogPane& status = pane("memStatus");
+    int port = 1;
+    for (qsizetype n = status.lineCount(); n < lines; ++n) {
+        form_->AddStatusLine(port, kTexts[n % std::size(kTexts)]);
+        port = port % 90 + 1;
+    }
+    processEvents();
+}
+
+void BenchWindow::processEvents() {
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "app/TForm1Cls.h"
+#include "bench/support/BenchBoard.h"
+
+class LogPane;
+
+// The real window with the machine's clock, shown on the current platform, around a
+// board that accepts everything; its program folder is a temporary one.
+class BenchWindow {
+  public:
+    BenchWindow();
+    ~BenchWindow();
+
+    TForm1Cls& form() { return *form_; }
+    board::BoardEvents& events() { return *board_->sink; }
+    LogPane& pane(const char* name) const;
+    QString programFolder() const { return folder_.path() + QLatin1Char('/'); }
+
+    // Writes status lines of a realistic length until the status pane holds `lines`.
+    void fillStatus(qsizetype lines);
+    // Lets the window repaint what changed.
+    static void processEvents();
+
+  private:
+    QTemporaryDir folder_;
+    BenchBoard* board_ = nullptr;
+    std::unique_ptr<TForm1Cls> form_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "board/BoardEvents.h"
+
+// A busy site's board events in the order they arrive: calls on many ports at once, each
+// with its R2 signals on both directions, MF digits, caller ID, call progress, line ready
+// and line off with the recording's start and stop; E1 alarms raised and cleared now and
+// then. The same seed gives the same mix.
+class EventMix {
+  public:
+    enum class Kind : uint8_t { R2, Digit, CallerId, Logger, RecordStart, RecordStop, Alarm };
+
+    struct Event {
+        Kind kind;
+        int16_t a;
+        int16_t b;
+        int16_t c;
+        int16_t d;
+        QString number;
+    };
+
+    EventMix(std::size_t count, unsigned seed);
+
+    std::size_t size() const { return events_.size(); }
+    // Delivers events [first, first + count) (wrapping around) to the sink.
+    void fire(board::BoardEvents& sink, std::size_t first, std::size_t count) const;
+
+  private:
+    std::vector<Event> events_;
+};
