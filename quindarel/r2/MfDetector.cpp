@@ -1,0 +1,91 @@
+#include "quindarel/r2/MfDetector.h"
+
+#include <spandsp.h>
+
+namespace quindarel::r2 {
+
+namespace {
+// A tone must outlast the block that reported it by a few samples.
+constexpr int64_t kConfirmSamples = 140;
+// Longer than any drop-out r2_mf_rx can see in one tone; shorter than the silence before a
+// pulsed backward signal.
+constexpr int64_t kSameToneGap = 150 * 8;
+// Below about -45 dBm0 over 16 ms nothing r2_mf_rx could take for a tone is on the line.
+constexpr double kSilenceEnergy = 16.0 * 8.0 * 90.0 * 90.0;
+}  // namespace
+
+MfDetector::MfDetector() {
+    rx_ = r2_mf_rx_init(nullptr, 1, &MfDetector::report, this);
+}
+
+MfDetector::~MfDetector() {
+    r2_mf_rx_free(rx_);
+}
+
+void MfDetector::reset(bool forward) {
+    forward_ = forward;
+    running_ = holding_ = confirmed_ = false;
+    raw_ = lastTone_ = 0;
+    lastOff_ = otherMoved_ = -1'000'000;
+    window_.fill(0);
+    windowSum_ = 0;
+}
+
+void MfDetector::restartDetector() {
+    r2_mf_rx_init(rx_, forward_ ? 1 : 0, &MfDetector::report, this);
+    running_ = true;
+}
+
+void MfDetector::report(void* self, int code, int /*level*/, int /*delay*/) {
+    auto* d = static_cast<MfDetector*>(self);
+    if (code == d->raw_)
+        return;
+    if (d->raw_ != 0)
+        d->toneOff(d->now_);
+    d->raw_ = code;
+    d->rawSince_ = d->now_;
+}
+
+void MfDetector::toneOff(int64_t when) {
+    if (confirmed_)
+        lastOff_ = when;
+    raw_ = 0;
+    confirmed_ = holding_ = false;
+}
+
+char MfDetector::feed(const int16_t* samples, int count, int64_t now) {
+    now_ = now;
+    double energy = 0;
+    for (int i = 0; i < count; ++i)
+        energy += double(samples[i]) * samples[i];
+    windowSum_ += energy - window_[windowPos_];
+    window_[windowPos_] = energy;
+    windowPos_ = (windowPos_ + 1) % int(window_.size());
+
+    if (windowSum_ < kSilenceEnergy) {
+        if (raw_ != 0)
+            toneOff(now);
+        running_ = false;
+        return 0;
+    }
+    if (holding_) {
+        if (windowSum_ > toneEnergy_ * 0.5 && windowSum_ < toneEnergy_ * 2.0)
+            return 0;
+        // The level moved: the tone ended, dropped out or changed. Ask r2_mf_rx again.
+        toneOff(now);
+        running_ = false;
+    }
+    if (!running_)
+        restartDetector();
+    r2_mf_rx(rx_, samples, count);
+    if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples)
+        return 0;
+    confirmed_ = holding_ = true;
+    toneEnergy_ = windowSum_;
+    const bool sameTone =
+        raw_ == lastTone_ && otherMoved_ < lastOff_ && rawSince_ - lastOff_ < kSameToneGap;
+    lastTone_ = raw_;
+    return sameTone ? 0 : char(raw_);
+}
+
+}  // namespace quindarel::r2

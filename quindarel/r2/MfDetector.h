@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct r2_mf_rx_state_s;
+
+namespace quindarel::r2 {
+
+// One direction's MFC/R2 tones: SpanDSP's r2_mf_rx, which judges 133-sample blocks and
+// reports every change, plus the debounce it lacks. A tone counts once it has lasted past a
+// second block. A tone that comes back after a short gap is the same tone (a drop-out),
+// unless the other direction moved in between: in compelled signalling a new tone in one
+// direction always follows a change in the other.
+//
+// To stay cheap it leaves r2_mf_rx out while the line is silent, and while a confirmed tone
+// keeps its level: the compelled sequence leaves a gap between any two tones of a direction.
+class MfDetector {
+  public:
+    MfDetector();
+    ~MfDetector();
+    MfDetector(const MfDetector&) = delete;
+    MfDetector& operator=(const MfDetector&) = delete;
+
+    void reset(bool forward);
+    // Linear samples of one tick ending at sample time `now`; the newly counted tone's
+    // character ('1'-'9', '0', 'B'-'F'), or 0.
+    char feed(const int16_t* samples, int count, int64_t now);
+    // The other direction started or ended a tone at sample time `when`.
+    void noteOtherDirection(int64_t when) { otherMoved_ = when; }
+    // Whether a tone is on (for the other direction's bookkeeping).
+    bool toneOn() const { return raw_ != 0; }
+
+  private:
+    static void report(void* self, int code, int level, int delay);
+    void restartDetector();
+    void toneOff(int64_t when);
+
+    r2_mf_rx_state_s* rx_ = nullptr;
+    bool forward_ = true;
+    bool running_ = false;  // r2_mf_rx has been fed without a break
+    bool holding_ = false;  // a confirmed tone holds its level: r2_mf_rx rests
+    int raw_ = 0;           // what r2_mf_rx last reported
+    int64_t rawSince_ = 0;
+    bool confirmed_ = false;
+    int lastTone_ = 0;
+    int64_t lastOff_ = -1'000'000;
+    int64_t otherMoved_ = -1'000'000;
+    int64_t now_ = 0;
+    double toneEnergy_ = 0;
+    std::array<double, 16> window_{};  // energy of each of the last 16 ticks
+    double windowSum_ = 0;
+    int windowPos_ = 0;
+};
+
+}  // namespace quindarel::r2

@@ -1,0 +1,52 @@
+#include "quindarel/r2/R2LineTraffic.h"
+
+#include "quindarel/r2/AlawTable.h"
+#include "quindarel/r2/SinkEvents.h"
+
+namespace quindarel::r2 {
+
+R2LineTraffic::R2LineTraffic(std::unique_ptr<LineFeed> feed)
+    : feed_(std::move(feed)),
+      lines_(std::size_t(feed_->links())),
+      decoder_(feed_->links()),
+      audio_(std::size_t(feed_->links() * kSlots)) {}
+
+void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
+    decoder_.setWatched(card - 1, slot, monitored);
+}
+
+void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
+    SinkEvents events(sink);
+    while (running_ && ms_ < nowMs) {
+        if (!feed_->tick(ms_, lines_)) {
+            running_ = false;
+            break;
+        }
+        decoder_.feed(lines_, ms_, events);
+        passAudio(sink);
+        ++ms_;
+    }
+}
+
+void R2LineTraffic::passAudio(TrafficSink& sink) {
+    for (int link = 0; link < feed_->links(); ++link) {
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            if (!decoder_.watched(link, slot) || !sink.wantsAudio(link + 1, slot))
+                continue;
+            AudioBuffer& buffer = audio_[std::size_t(link * kSlots + slot - 1)];
+            const auto& tick = lines_[std::size_t(link)].slots[std::size_t(slot - 1)];
+            expandAlaw(tick[kFromNetwork].alaw.data(), buffer.forward.data() + buffer.filled,
+                       kTickSamples);
+            expandAlaw(tick[kToNetwork].alaw.data(), buffer.backward.data() + buffer.filled,
+                       kTickSamples);
+            buffer.filled += kTickSamples;
+            if (buffer.filled == kAudioBlock) {
+                sink.audio(link + 1, slot, buffer.forward.data(), buffer.backward.data(),
+                           kAudioBlock);
+                buffer.filled = 0;
+            }
+        }
+    }
+}
+
+}  // namespace quindarel::r2

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "quindarel/TrafficSource.h"
+#include "quindarel/r2/LineDecoder.h"
+#include "quindarel/r2/LineFeed.h"
+
+namespace quindarel::r2 {
+
+// Traffic as a board sees it: a feed puts CAS bits and A-law audio on the lines, the
+// passive decoder reads them back into events, and the audio of recorded slots goes to
+// the sink as the line carried it.
+class R2LineTraffic : public TrafficSource {
+  public:
+    explicit R2LineTraffic(std::unique_ptr<LineFeed> feed);
+    void setMonitored(int card, int slot, bool monitored) override;
+    void advanceTo(int64_t nowMs, TrafficSink& sink) override;
+    LineFeed& feed() { return *feed_; }
+    // Whether the feed still has line to give (a capture ends).
+    bool running() const { return running_; }
+
+  private:
+    static constexpr int kAudioBlock = 160;
+    struct AudioBuffer {
+        std::array<int16_t, kAudioBlock> forward{};
+        std::array<int16_t, kAudioBlock> backward{};
+        int filled = 0;
+    };
+
+    void passAudio(TrafficSink& sink);
+
+    std::unique_ptr<LineFeed> feed_;
+    std::vector<LinkTick> lines_;
+    LineDecoder decoder_;
+    std::vector<AudioBuffer> audio_;
+    int64_t ms_ = 0;
+    bool running_ = true;
+};
+
+}  // namespace quindarel::r2

@@ -1,0 +1,42 @@
+#include "RecordingSink.h"
+
+void RecordingSink::callerId(int port, const QString& number) {
+    events.push_back({'I', port, 0, number.toStdString()});
+}
+
+void RecordingSink::callData(int card, int slot, const quindarel::CallData& call) {
+    calls[{card, slot}] = call;
+    const int port = quindarel::forwardPort(card, slot);
+    events.push_back({'D', port, call.direction,
+                      call.callerId.toStdString() + "/" + call.e1Number.toStdString()});
+}
+
+void RecordingSink::audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+                          int samples) {
+    auto& both = audioOf[{card, slot}];
+    both.first.insert(both.first.end(), forward, forward + samples);
+    both.second.insert(both.second.end(), backward, backward + samples);
+}
+
+std::vector<int> RecordingSink::values(char kind, int port) const {
+    std::vector<int> out;
+    for (const Event& e : events)
+        if (e.kind == kind && e.port == port)
+            out.push_back(e.value);
+    return out;
+}
+
+std::string RecordingSink::tones(int port) const {
+    std::string out;
+    for (int v : values('M', port))
+        out += char(v);
+    return out;
+}
+
+std::vector<std::string> RecordingSink::texts(char kind, int port) const {
+    std::vector<std::string> out;
+    for (const Event& e : events)
+        if (e.kind == kind && e.port == port)
+            out.push_back(e.text);
+    return out;
+}

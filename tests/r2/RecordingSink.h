@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "quindarel/TrafficSource.h"
+
+// Keeps every event a traffic source reports, in order, for comparison.
+class RecordingSink : public quindarel::TrafficSink {
+  public:
+    struct Event {
+        char kind;  // 'S' signal, 'M' tone, 'I' caller ID, 'D' call data, 'L' logger event
+        int port;
+        int value;
+        std::string text;
+    };
+
+    void r2Signal(int port, int signal) override { events.push_back({'S', port, signal, {}}); }
+    void mfDigit(int port, int digit) override { events.push_back({'M', port, digit, {}}); }
+    void callerId(int port, const QString& number) override;
+    void callData(int card, int slot, const quindarel::CallData& call) override;
+    void loggerEvent(int port, int status) override { events.push_back({'L', port, status, {}}); }
+    void e1Alarm(int, int, int, int) override {}
+    void boardError(int, int) override {}
+    bool wantsAudio(int, int) const override { return wantAudio; }
+    void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+               int samples) override;
+
+    // What one port saw of one kind: the values, or the tones as a string.
+    std::vector<int> values(char kind, int port) const;
+    std::string tones(int port) const;
+    std::vector<std::string> texts(char kind, int port) const;
+    // The last call data of each slot: (card, slot) -> data.
+    std::map<std::pair<int, int>, quindarel::CallData> calls;
+    std::vector<Event> events;
+    bool wantAudio = false;
+    std::map<std::pair<int, int>, std::pair<std::vector<int16_t>, std::vector<int16_t>>> audioOf;
+};
