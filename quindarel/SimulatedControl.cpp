@@ -1,11 +1,21 @@
+// The control's life: start and stop, texts, versions, counts and the kept setup values.
 #include "quindarel/SimulatedControl.h"
 
 #include <cstring>
 
-#include "quindarel/Quindarel.h"
+#include <QtDebug>
+
+#include "quindarel/ControlRegistry.h"
+#include "quindarel/EventDispatcher.h"
+#include "quindarel/LibraryClock.h"
+#include "quindarel/PortMap.h"
+#include "quindarel/TrafficGenerator.h"
 
 namespace quindarel {
 namespace {
+
+constexpr int16_t kDriverVersion = 412;
+constexpr int16_t kFirmwareVersion = 37;
 
 void copyText(const QVariant& address, const char* text) {
     char* buffer = board::bufferFromAddress(address);
@@ -18,32 +28,76 @@ void copyText(const QVariant& address, const char* text) {
 
 }  // namespace
 
-SimulatedControl::SimulatedControl() = default;
-SimulatedControl::~SimulatedControl() = default;
+SimulatedControl::SimulatedControl(ControlOptions options)
+    : realTimeClock_(options.realTimeClock),
+      dispatcher_(std::make_unique<EventDispatcher>()),
+      clock_(std::make_unique<LibraryClock>(options.realTimeClock,
+                                            [this](int64_t now) { onTick(now); })),
+      calls_(static_cast<size_t>(kMaxBoards * kSlotsPerBoard)),
+      recorder_([this](int port) { onWriteFailure(port); }) {
+    ControlRegistry::enlist(this);
+}
+
+SimulatedControl::~SimulatedControl() {
+    ControlRegistry::withdraw(this);
+    clock_->run(false);
+    for (const int port : recorder_.recordingPorts()) {
+        recorder_.stop(port);
+    }
+}
 
 int16_t SimulatedControl::StartLibrary() {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::StopLibrary() {
-    return kNotAvailable;
-}
-
-int16_t SimulatedControl::GetErrorText(int16_t code, const QVariant& buffer) {
-    switch (code) {
-        case kOk:
-            copyText(buffer, "Sucesso");
-            break;
-        case kBadSelector:
-            copyText(buffer, "Seletor de vers\xe3o inv\xe1lido");
-            break;
-        default:
-            copyText(buffer, "Opera\xe7\xe3o ainda n\xe3o dispon\xedvel");
-            break;
+    if (started_) {
+        const int16_t fault = settings_.faults.codeFor("StartLibrary");
+        return fault != 0 ? fault : int16_t{kAlreadyStarted};
+    }
+    QStringList badKeys;
+    settings_ = Settings::load(Settings::sourceFile(configPath_), &badKeys);
+    if (const int16_t fault = settings_.faults.codeFor("StartLibrary")) {
+        return fault;
+    }
+    started_ = true;
+    boards_ = settings_.boards;
+    ports_.assign(static_cast<size_t>(boards_ * kPortsPerBoard + 1), PortState{});
+    calls_.assign(calls_.size(), CallData{});
+    recorder_.setChannels(settings_.channels);
+    source_ = sourceFactory_ ? sourceFactory_(settings_, clock_->nowMs())
+                             : std::make_unique<TrafficGenerator>(settings_, clock_->nowMs());
+    clock_->run(true);
+    for (qsizetype i = 0; i < badKeys.size(); ++i) {
+        post(LibraryEvent(board::DispatchId::OnErrorDetected, 0, kBadSetting));
     }
     return kOk;
 }
 
+int16_t SimulatedControl::StopLibrary() {
+    if (const int16_t fault = settings_.faults.codeFor("StopLibrary")) {
+        return fault;
+    }
+    if (!started_) {
+        return kNotStarted;
+    }
+    for (const int port : recorder_.recordingPorts()) {
+        endRecording(port, true);
+    }
+    for (PortState& port : ports_) {
+        port.logger = false;
+    }
+    source_.reset();
+    clock_->run(false);
+    started_ = false;
+    return kOk;
+}
+
+int16_t SimulatedControl::GetErrorText(int16_t code, const QVariant& buffer) {
+    copyText(buffer, errorText(code));
+    return kOk;
+}
+
 int16_t SimulatedControl::GetVersionText(const QVariant& buffer, int16_t selector) {
+    if (const int16_t fault = settings_.faults.codeFor("GetVersionText")) {
+        return fault;
+    }
     switch (selector) {
         case 0:
             copyText(buffer, "Quindarel simulada 4.0.0");
@@ -56,63 +110,45 @@ int16_t SimulatedControl::GetVersionText(const QVariant& buffer, int16_t selecto
     }
 }
 
-int16_t SimulatedControl::Op100(int16_t) {
-    return kNotAvailable;
+int16_t SimulatedControl::Op100(int16_t value) {
+    op100_ = value;
+    return kOk;
 }
+
 int16_t SimulatedControl::GetPortCount() {
-    return 0;
+    return started_ ? static_cast<int16_t>(boards_ * kPortsPerBoard) : int16_t{0};
 }
+
 int16_t SimulatedControl::Count120() {
-    return 0;
+    return started_ ? static_cast<int16_t>(boards_) : int16_t{0};
 }
-int16_t SimulatedControl::Op153(int16_t, int16_t) {
-    return kNotAvailable;
+
+int16_t SimulatedControl::Op153(int16_t index, int16_t value) {
+    op153_[index] = value;
+    return kOk;
 }
-int16_t SimulatedControl::Op168(int16_t, int16_t) {
-    return kNotAvailable;
+
+int16_t SimulatedControl::Op168(int16_t index, int16_t value) {
+    op168_[index] = value;
+    return kOk;
 }
-int16_t SimulatedControl::Op9(int16_t, int32_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::CreateLogger(int16_t, int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::DestroyLogger(int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::SetSilenceThreshold(int16_t, int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::SetRecordFormat(int16_t, int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::EnableInputBuffer(int16_t, int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::DisableInputBuffer(int16_t) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::GetLoggerDirection(int16_t) {
-    return 0;
-}
-int16_t SimulatedControl::RecordFile(int16_t, const QString&, const QString&) {
-    return kNotAvailable;
-}
-int16_t SimulatedControl::StopRecordFile(int16_t) {
-    return kNotAvailable;
+
+int16_t SimulatedControl::Op9(int16_t port, int32_t value) {
+    op9_[port] = value;
+    return kOk;
 }
 
 int16_t SimulatedControl::NumBoards() const {
-    return 0;
+    return started_ ? static_cast<int16_t>(boards_) : int16_t{0};
 }
 int16_t SimulatedControl::FirmwareVersion() const {
-    return 0;
+    return started_ ? kFirmwareVersion : int16_t{0};
 }
 int16_t SimulatedControl::DriverVersion() const {
-    return 0;
+    return started_ ? kDriverVersion : int16_t{0};
 }
 bool SimulatedControl::DriverEnabled() const {
-    return false;
+    return started_;
 }
 QString SimulatedControl::ConfigPath() const {
     return configPath_;
@@ -127,28 +163,42 @@ void SimulatedControl::setStockSigPath(const QString& path) {
     stockSigPath_ = path;
 }
 void SimulatedControl::setEventSink(board::BoardEvents* sink) {
-    sink_ = sink;
+    dispatcher_->setSink(sink);
 }
 
-std::unique_ptr<board::BoardControl> createControl() {
-    return std::make_unique<SimulatedControl>();
+void SimulatedControl::advance(int64_t ms) {
+    clock_->advance(ms);
+}
+
+void SimulatedControl::deliverEvents() {
+    dispatcher_->deliver();
+}
+
+int64_t SimulatedControl::nowMs() const {
+    return clock_->nowMs();
+}
+
+void SimulatedControl::setEventTap(std::function<void(const LibraryEvent&)> tap) {
+    dispatcher_->setTap(std::move(tap));
+}
+
+void SimulatedControl::setTrafficSourceFactory(SourceFactory factory) {
+    sourceFactory_ = std::move(factory);
+}
+
+void SimulatedControl::post(LibraryEvent event) {
+    dispatcher_->post(std::move(event));
+}
+
+void SimulatedControl::onTick(int64_t nowMs) {
+    if (source_) {
+        source_->advanceTo(nowMs, *this);
+    }
+    if (!realTimeClock_) {
+        // Deliver what this tick raised before the next one, as the event loop would
+        // between two timer ticks.
+        dispatcher_->deliver();
+    }
 }
 
 }  // namespace quindarel
-
-extern "C" {
-
-int vt_GetCallerId(int /*port*/, char* buffer) {
-    if (buffer != nullptr) {
-        buffer[0] = '\0';
-    }
-    return 0;
-}
-
-int vt_GetE1Number(int /*port*/, char* buffer) {
-    if (buffer != nullptr) {
-        buffer[0] = '\0';
-    }
-    return 0;
-}
-}

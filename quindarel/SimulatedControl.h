@@ -1,21 +1,42 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "board/BoardControl.h"
+#include "quindarel/ControlOptions.h"
+#include "quindarel/LibraryEvent.h"
+#include "quindarel/PortState.h"
 #include "quindarel/QuindarelExport.h"
+#include "quindarel/Recorder.h"
+#include "quindarel/Settings.h"
+#include "quindarel/Status.h"
+#include "quindarel/TrafficSource.h"
 
 namespace quindarel {
 
-// Status codes of the simulated library; GetErrorText has a Portuguese text for each.
-enum Status : int16_t {
-    kOk = 0,
-    kNotAvailable = 1,
-    kBadSelector = 2,
-};
+class EventDispatcher;
+class LibraryClock;
 
-class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl {
+// The simulated board control. Its events reach the sink queued, on the UI thread, after
+// the call that raised them has returned. In the program a real-time clock runs it; with
+// ControlOptions::realTimeClock false a test drives it:
+//   advance(ms)      moves the virtual clock on in 20 ms ticks; after each tick the events
+//                    raised so far are delivered (and those the handlers raise meanwhile);
+//   deliverEvents()  delivers what waits now, as the event loop would;
+//   setEventTap(f)   f sees every event just before the sink does.
+// The accessors below the operations show what the library has kept.
+class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private TrafficSink {
   public:
-    SimulatedControl();
+    using SourceFactory =
+        std::function<std::unique_ptr<TrafficSource>(const Settings& settings, int64_t nowMs)>;
+
+    explicit SimulatedControl(ControlOptions options = {});
     ~SimulatedControl() override;
+    SimulatedControl(const SimulatedControl&) = delete;
+    SimulatedControl& operator=(const SimulatedControl&) = delete;
 
     int16_t StartLibrary() override;
     int16_t StopLibrary() override;
@@ -47,10 +68,63 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl {
     void setStockSigPath(const QString& path) override;
     void setEventSink(board::BoardEvents* sink) override;
 
+    // Test and tool interface.
+    void advance(int64_t ms);
+    void deliverEvents();
+    int64_t nowMs() const;
+    void setEventTap(std::function<void(const LibraryEvent&)> tap);
+    // Replaces the built-in traffic generator from the next StartLibrary on.
+    void setTrafficSourceFactory(SourceFactory factory);
+    const Settings& settings() const { return settings_; }
+    PortState portState(int port) const;
+    bool recording(int port) const { return recorder_.recording(port); }
+    // The current (or last) call of the port's time slot.
+    CallData callOf(int port) const;
+    int16_t op100Value() const { return op100_; }
+    const std::map<int, int>& op153Values() const { return op153_; }
+    const std::map<int, int>& op168Values() const { return op168_; }
+    const std::map<int, int32_t>& op9Values() const { return op9_; }
+
   private:
+    // The common refusals, in order: a forced fault, the library stopped, a port out of
+    // range, no logger on the port (when one is needed).
+    int16_t refusal(const char* operation, int port, bool needsLogger) const;
+    bool validPort(int port) const;
+    void post(LibraryEvent event);
+    void endRecording(int port, bool whole);
+    void updateMonitoring(int port);
+    void onTick(int64_t nowMs);
+    void onWriteFailure(int port);
+
+    // TrafficSink
+    void r2Signal(int port, int signal) override;
+    void mfDigit(int port, int digit) override;
+    void callerId(int port, const QString& number) override;
+    void callData(int card, int slot, const CallData& call) override;
+    void loggerEvent(int port, int status) override;
+    void e1Alarm(int card, int e1, int code, int data) override;
+    void boardError(int card, int code) override;
+    bool wantsAudio(int card, int slot) const override;
+    void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+               int samples) override;
+
+    bool realTimeClock_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    std::unique_ptr<LibraryClock> clock_;
     QString configPath_;
     QString stockSigPath_;
-    board::BoardEvents* sink_ = nullptr;
+    Settings settings_;
+    bool started_ = false;
+    int boards_ = 0;
+    std::vector<PortState> ports_;
+    std::vector<CallData> calls_;  // by time slot of the library
+    Recorder recorder_;
+    std::unique_ptr<TrafficSource> source_;
+    SourceFactory sourceFactory_;
+    int16_t op100_ = 0;
+    std::map<int, int> op153_;
+    std::map<int, int> op168_;
+    std::map<int, int32_t> op9_;
 };
 
 }  // namespace quindarel

@@ -1,0 +1,186 @@
+// The control's loggers and recordings.
+#include <QtDebug>
+
+#include "quindarel/PortMap.h"
+#include "quindarel/SimulatedControl.h"
+
+namespace quindarel {
+namespace {
+
+constexpr int16_t kLowestThreshold = -42;
+constexpr int16_t kHighestThreshold = 12;
+constexpr int16_t kPcmWave = 2;
+
+}  // namespace
+
+bool SimulatedControl::validPort(int port) const {
+    return port >= 1 && port <= boards_ * kPortsPerBoard;
+}
+
+int16_t SimulatedControl::refusal(const char* operation, int port, bool needsLogger) const {
+    if (const int16_t fault = settings_.faults.codeFor(operation)) {
+        return fault;
+    }
+    if (!started_) {
+        return kNotStarted;
+    }
+    if (!validPort(port)) {
+        return kBadPort;
+    }
+    if (needsLogger && !ports_[static_cast<size_t>(port)].logger) {
+        return kNoLogger;
+    }
+    return kOk;
+}
+
+PortState SimulatedControl::portState(int port) const {
+    return started_ && validPort(port) ? ports_[static_cast<size_t>(port)] : PortState{};
+}
+
+int16_t SimulatedControl::CreateLogger(int16_t port, int16_t mode) {
+    if (const int16_t refused = refusal("CreateLogger", port, false)) {
+        return refused;
+    }
+    PortState& state = ports_[static_cast<size_t>(port)];
+    if (state.logger) {
+        return kLoggerExists;
+    }
+    state = PortState{};
+    state.logger = true;
+    state.mode = mode;
+    updateMonitoring(port);
+    return kOk;
+}
+
+int16_t SimulatedControl::DestroyLogger(int16_t port) {
+    if (const int16_t refused = refusal("DestroyLogger", port, true)) {
+        return refused;
+    }
+    if (recorder_.recording(port)) {
+        endRecording(port, true);
+    }
+    ports_[static_cast<size_t>(port)].logger = false;
+    updateMonitoring(port);
+    return kOk;
+}
+
+void SimulatedControl::updateMonitoring(int port) {
+    if (!source_) {
+        return;
+    }
+    const int card = cardOfPort(port);
+    const int slot = slotOfPort(port);
+    const bool monitored = ports_[static_cast<size_t>(forwardPort(card, slot))].logger ||
+                           ports_[static_cast<size_t>(backwardPort(card, slot))].logger;
+    source_->setMonitored(card, slot, monitored);
+}
+
+int16_t SimulatedControl::SetSilenceThreshold(int16_t port, int16_t decibels) {
+    if (const int16_t refused = refusal("SetSilenceThreshold", port, true)) {
+        return refused;
+    }
+    if (decibels < kLowestThreshold || decibels > kHighestThreshold) {
+        return kBadThreshold;
+    }
+    ports_[static_cast<size_t>(port)].threshold = decibels;
+    return kOk;
+}
+
+int16_t SimulatedControl::SetRecordFormat(int16_t port, int16_t format) {
+    if (const int16_t refused = refusal("SetRecordFormat", port, true)) {
+        return refused;
+    }
+    if (format != kPcmWave) {
+        return kBadFormat;
+    }
+    ports_[static_cast<size_t>(port)].format = format;
+    return kOk;
+}
+
+int16_t SimulatedControl::EnableInputBuffer(int16_t port, int16_t flag) {
+    if (const int16_t refused = refusal("EnableInputBuffer", port, true)) {
+        return refused;
+    }
+    PortState& state = ports_[static_cast<size_t>(port)];
+    state.inputBuffer = true;
+    state.inputFlag = flag;
+    return kOk;
+}
+
+// Releasing a buffer already released is harmless: it follows the end of a recording,
+// which may come after the logger has gone.
+int16_t SimulatedControl::DisableInputBuffer(int16_t port) {
+    if (const int16_t fault = settings_.faults.codeFor("DisableInputBuffer")) {
+        return fault;
+    }
+    if (boards_ == 0) {
+        return kNotStarted;
+    }
+    if (!validPort(port)) {
+        return kBadPort;
+    }
+    if (started_) {
+        ports_[static_cast<size_t>(port)].inputBuffer = false;
+    }
+    return kOk;
+}
+
+int16_t SimulatedControl::GetLoggerDirection(int16_t port) {
+    if (!started_ || !validPort(port)) {
+        return 0;
+    }
+    return callOf(port).direction;
+}
+
+CallData SimulatedControl::callOf(int port) const {
+    if (port < 1 || port > kMaxBoards * kPortsPerBoard) {
+        return {};
+    }
+    const int index = (cardOfPort(port) - 1) * kSlotsPerBoard + slotOfPort(port) - 1;
+    return calls_[static_cast<size_t>(index)];
+}
+
+int16_t SimulatedControl::RecordFile(int16_t port, const QString& path, const QString&) {
+    if (const int16_t refused = refusal("RecordFile", port, true)) {
+        return refused;
+    }
+    if (recorder_.recording(port)) {
+        endRecording(port, true);
+    }
+    const int16_t status = recorder_.start(port, path);
+    if (status == kOk) {
+        post(LibraryEvent(board::DispatchId::OnRecordStart, port));
+    }
+    return status;
+}
+
+int16_t SimulatedControl::StopRecordFile(int16_t port) {
+    if (const int16_t refused = refusal("StopRecordFile", port, false)) {
+        return refused;
+    }
+    if (!recorder_.recording(port)) {
+        return kNotRecording;
+    }
+    endRecording(port, true);
+    return kOk;
+}
+
+void SimulatedControl::endRecording(int port, bool) {
+    const bool whole = recorder_.stop(port);
+    post(LibraryEvent(board::DispatchId::OnRecordStop, port,
+                      whole ? int16_t{kOk} : int16_t{kWriteFailed}));
+    if (!whole) {
+        post(LibraryEvent(board::DispatchId::OnErrorDetected, cardOfPort(port), kWriteFailed));
+    }
+}
+
+void SimulatedControl::onWriteFailure(int port) {
+    qWarning().noquote() << QStringLiteral(
+                                "quindarel: falha ao gravar na porta %1 (disco cheio ou sem "
+                                "permissão); a gravação foi encerrada")
+                                .arg(port);
+    post(LibraryEvent(board::DispatchId::OnRecordStop, port, kWriteFailed));
+    post(LibraryEvent(board::DispatchId::OnErrorDetected, cardOfPort(port), kWriteFailed));
+}
+
+}  // namespace quindarel
