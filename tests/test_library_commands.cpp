@@ -66,6 +66,10 @@ struct CountCase {
     const char* channels;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.numBoards << " boards, " << c.portCount << " ports";
+}
+
 class StartCounts : public LibraryTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(StartCounts, ChannelsAreHalfThePortsTruncated) {
@@ -103,6 +107,10 @@ struct FailedStartCase {
     QByteArray errorText;  // what the library leaves in the buffer
     QString line;
 };
+
+void PrintTo(const FailedStartCase& c, std::ostream* os) {
+    *os << "code " << c.code << ", " << c.errorText.size() << "-byte text";
+}
 
 class FailedStart : public LibraryTest, public ::testing::WithParamInterface<FailedStartCase> {};
 
@@ -207,6 +215,10 @@ struct StopCase {
     int16_t code;
     const char* line;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << "code " << c.code;
+}
 
 class Stop : public LibraryTest, public ::testing::WithParamInterface<StopCase> {};
 

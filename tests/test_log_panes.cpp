@@ -44,6 +44,10 @@ struct LineCase {
     const char* line;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << "port " << c.port;
+}
+
 class LineFormat : public LogPanesTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineFormat, IsTheSameInAllThreePanes) {
@@ -92,6 +96,10 @@ struct FilterCase {
     std::vector<int> passing;
     std::vector<int> dropped;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << "filter \"" << c.filter << '"';
+}
 
 class ChannelFilter : public LogPanesTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -233,6 +241,10 @@ struct SaveFailureCase {
     Obstacle obstacle;
     int failing;  // index in kLogFiles of the file that cannot be written
 };
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const char* const kLogFiles[] = {"Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"};
 const QByteArray kOld = "anterior\r\n";

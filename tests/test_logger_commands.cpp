@@ -82,6 +82,10 @@ struct FailureCase {
     bool settingsFollow;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.operation;
+}
+
 class LoggerFailure : public LoggerTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LoggerFailure, IsReportedForItsPortAndTheOtherPortsGoOn) {
@@ -148,6 +152,10 @@ struct ThresholdCase {
     const char* text;
     int passed;  // what SetSilenceThreshold receives
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class Threshold : public LoggerTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
@@ -233,6 +241,10 @@ struct NoBoardCase {
     const char* name;
     bool started;  // started with a library that reports no boards, or never started
 };
+
+void PrintTo(const NoBoardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoBoards : public FormFixture, public ::testing::WithParamInterface<NoBoardCase> {};
 
