@@ -77,7 +77,7 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
     void setTrafficSourceFactory(SourceFactory factory);
     const Settings& settings() const { return settings_; }
     PortState portState(int port) const;
-    bool recording(int port) const { return recorder_.recording(port); }
+    bool recording(int port) const;
     // The current (or last) call of the port's time slot.
     CallData callOf(int port) const;
     int16_t op100Value() const { return op100_; }

@@ -132,6 +132,10 @@ int16_t SimulatedControl::GetLoggerDirection(int16_t port) {
     return callOf(port).direction;
 }
 
+bool SimulatedControl::recording(int port) const {
+    return recorder_.recording(port);
+}
+
 CallData SimulatedControl::callOf(int port) const {
     if (port < 1 || port > kMaxBoards * kPortsPerBoard) {
         return {};

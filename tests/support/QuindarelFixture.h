@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "quindarel/LibraryEvent.h"
+#include "quindarel/SimulatedControl.h"
+
+// What libsndfile reads back from a recording.
+struct WavFacts {
+    bool opened = false;
+    int sampleRate = 0;
+    int channels = 0;
+    int format = 0;
+    long long frames = 0;
+};
+WavFacts readWav(const QString& path);
+// Peak absolute sample of each channel.
+std::vector<int> wavPeaks(const QString& path);
+
+// The simulated library on a virtual clock, with its ConfigPath in a temporary folder and
+// every event it delivers kept in order.
+class QuindarelFixture : public ::testing::Test {
+  protected:
+    QuindarelFixture();
+    ~QuindarelFixture() override;
+
+    // Writes quindarel.ini into a new folder and makes that the ConfigPath.
+    void writeIni(const QByteArray& text);
+    void start();
+    // Creates a logger on each port, stopping at the first failure.
+    void createLoggers(int first, int last);
+    QString errorTextOf(int16_t code);
+    QString recordPath(const char* name) const { return records.filePath(QLatin1String(name)); }
+    std::vector<quindarel::LibraryEvent> eventsOf(board::DispatchId id) const;
+    // The time of the first event matching, or -1; times are the virtual clock's.
+    int64_t firstTime(board::DispatchId id, int a, int b) const;
+
+    QTemporaryDir config;
+    QTemporaryDir records;
+    std::unique_ptr<quindarel::SimulatedControl> control;
+    std::vector<quindarel::LibraryEvent> events;
+    std::vector<int64_t> eventTimes;
+
+  private:
+    int iniCount_ = 0;
+};

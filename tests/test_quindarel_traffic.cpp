@@ -1,0 +1,216 @@
+// The simulated library's own traffic: seeded calls in the order an MFC/R2 line carries
+// them, the call data the library functions give, and the links' alarms.
+#include <map>
+#include <set>
+
+#include "quindarel/Quindarel.h"
+#include "tests/support/QuindarelFixture.h"
+
+namespace {
+
+using board::DispatchId;
+using quindarel::LibraryEvent;
+
+// The events of one call on a time slot, gathered from its forward and backward ports.
+struct SeenCall {
+    QByteArray forwardMf;
+    QByteArray backwardMf;
+    std::vector<int> forwardR2;
+    std::vector<int> backwardR2;
+    std::vector<int> progress;
+    QString callerIdEvent;
+    QByteArray callerId;  // what vt_GetCallerId gave at the answer
+    QByteArray e1Number;
+    int direction = 0;
+};
+
+class QuindarelTraffic : public QuindarelFixture {
+  protected:
+    // Keeps the calls of every logger port, reading the call data as the logger would.
+    void watchCalls() {
+        control->setEventTap([this](const LibraryEvent& event) {
+            events.push_back(event);
+            eventTimes.push_back(control->nowMs());
+            const int slotPort = (event.a - 1) % 60 < 30 ? event.a : event.a - 30;
+            std::vector<SeenCall>& calls = callsOn[slotPort];
+            if (event.id == DispatchId::OnR2Received && event.a == slotPort && event.b == 1) {
+                calls.emplace_back();  // a seizure begins a call
+            }
+            if (calls.empty() || event.id == DispatchId::OnE1Alarm ||
+                event.id == DispatchId::OnErrorDetected) {
+                return;
+            }
+            SeenCall& call = calls.back();
+            const bool forward = event.a == slotPort;
+            switch (event.id) {
+                case DispatchId::OnR2Received:
+                    (forward ? call.forwardR2 : call.backwardR2).push_back(event.b);
+                    break;
+                case DispatchId::OnDigitDetected:
+                    (forward ? call.forwardMf : call.backwardMf) += static_cast<char>(event.b);
+                    break;
+                case DispatchId::OnCallerID:
+                    call.callerIdEvent = event.text;
+                    break;
+                case DispatchId::OnLoggerEvent: {
+                    call.progress.push_back(event.b);
+                    if (event.b == 22) {
+                        char buffer[257];
+                        vt_GetCallerId(event.a, buffer);
+                        call.callerId = buffer;
+                        vt_GetE1Number(event.a, buffer);
+                        call.e1Number = buffer;
+                        call.direction = control->GetLoggerDirection(event.a);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        });
+    }
+
+    std::map<int, std::vector<SeenCall>> callsOn;
+};
+
+TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
+    const auto run = [this](const QByteArray& seed) {
+        writeIni("seed=" + seed + "\nalarms_per_hour=30\n");
+        events.clear();
+        eventTimes.clear();
+        start();
+        createLoggers(1, 30);
+        createLoggers(61, 90);
+        control->advance(90'000);
+        EXPECT_EQ(control->StopLibrary(), 0);
+        std::vector<std::tuple<int64_t, int, int, int, int, int, QString>> seen;
+        for (size_t i = 0; i < events.size(); ++i) {
+            const LibraryEvent& e = events[i];
+            seen.emplace_back(eventTimes[i] - eventTimes.front(), static_cast<int>(e.id), e.a, e.b,
+                              e.c, e.d, e.text);
+        }
+        return seen;
+    };
+    const auto first = run("7");
+    const auto again = run("7");
+    const auto other = run("8");
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+TEST_F(QuindarelTraffic, CallsFollowTheCompelledSequence) {
+    writeIni("calls_per_hour=600\nalarms_per_hour=0\n");
+    watchCalls();
+    start();
+    createLoggers(1, 30);
+    createLoggers(61, 90);
+    control->advance(10 * 60'000);
+
+    int answered = 0;
+    int unanswered = 0;
+    std::set<int> directions;
+    for (const auto& [port, calls] : callsOn) {
+        SCOPED_TRACE(port);
+        for (const SeenCall& call : calls) {
+            if (call.forwardR2.size() < 2 || call.backwardR2.size() < 2) {
+                continue;  // still under way when the clock stopped
+            }
+            EXPECT_EQ(call.forwardR2.front(), 1);    // seizure
+            EXPECT_EQ(call.backwardR2.front(), 13);  // seizure acknowledged
+            EXPECT_EQ(call.forwardR2.back(), 9);     // clear-forward
+            EXPECT_EQ(call.backwardR2.back(), 9);    // back to idle
+            ASSERT_FALSE(call.progress.empty());
+            const int b = call.progress.front();
+            EXPECT_GE(b, 1);
+            EXPECT_LE(b, 7);
+            EXPECT_EQ(call.backwardMf.back(), '0' + b);  // the group B signal
+            if (call.progress.size() == 1) {
+                ++unanswered;
+                EXPECT_TRUE(b == 2 || b == 3 || b == 4 || b == 7) << b;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(call.progress[1], 22);
+            EXPECT_EQ(call.progress.back(), 23);
+            // Digits of the called number under A-1, category and caller number under
+            // A-5, end of number, A-3, category II and the B signal.
+            EXPECT_EQ(call.forwardMf, call.e1Number + "1" + call.callerId + "F1");
+            EXPECT_EQ(call.backwardMf, QByteArray(call.e1Number.size(), '1') + "55" +
+                                           QByteArray(call.callerId.size(), '5') + "3" +
+                                           static_cast<char>('0' + b));
+            EXPECT_EQ(call.callerIdEvent, QString::fromLatin1(call.callerId));
+            EXPECT_FALSE(call.callerId.isEmpty());
+            directions.insert(call.direction);
+        }
+    }
+    EXPECT_GT(answered, 100);
+    EXPECT_GT(unanswered, 0);
+    EXPECT_EQ(directions, (std::set<int>{1, 2}));
+}
+
+TEST_F(QuindarelTraffic, ANewcomerSeesAFirstCallWithinSeconds) {
+    start();
+    createLoggers(1, 30);
+    createLoggers(61, 90);
+    control->advance(20'000);
+    EXPECT_FALSE(eventsOf(DispatchId::OnLoggerEvent).empty());
+    control->advance(4 * 60'000);
+    int ended = 0;
+    for (const LibraryEvent& e : eventsOf(DispatchId::OnLoggerEvent)) {
+        ended += e.b == 23;
+    }
+    EXPECT_GT(ended, 24);
+}
+
+TEST_F(QuindarelTraffic, NoTrafficWithoutALogger) {
+    writeIni("alarms_per_hour=0\ncalls_per_hour=3600\n");
+    start();
+    createLoggers(1, 1);
+    control->advance(5 * 60'000);
+    std::set<int> ports;
+    for (const LibraryEvent& e : events) {
+        ports.insert(e.a);
+    }
+    EXPECT_EQ(ports, (std::set<int>{1, 31}));
+}
+
+TEST_F(QuindarelTraffic, AlarmsBeginAndEnd) {
+    writeIni("alarms_per_hour=600\n");
+    start();
+    control->advance(10 * 60'000);
+    std::map<std::pair<int, int>, int> open;  // (card, code) -> ON without OFF
+    std::set<int> codes;
+    for (const LibraryEvent& e : eventsOf(DispatchId::OnE1Alarm)) {
+        codes.insert(e.c);
+        EXPECT_TRUE(e.a == 1 || e.a == 2);
+        if (e.c == 1) {
+            EXPECT_EQ(e.d, 1) << "a slip has no end";
+            continue;
+        }
+        open[{e.a, e.c}] += e.d == 1 ? 1 : -1;
+        EXPECT_GE((open[{e.a, e.c}]), 0);
+        EXPECT_LE((open[{e.a, e.c}]), 1);
+    }
+    EXPECT_EQ(codes, (std::set<int>{1, 2, 4, 16, 64, 128}));
+    EXPECT_FALSE(eventsOf(DispatchId::OnErrorDetected).empty());
+}
+
+TEST_F(QuindarelTraffic, CallerDataStaysInItsBuffer) {
+    char buffer[300];
+    const auto guarded = [&](int (*function)(int, char*), int port) {
+        std::fill(std::begin(buffer), std::end(buffer), '\x7f');
+        function(port, buffer);
+        for (size_t i = 257; i < sizeof buffer; ++i) {
+            EXPECT_EQ(buffer[i], '\x7f');
+        }
+        return QByteArray(buffer);
+    };
+    EXPECT_EQ(guarded(&vt_GetCallerId, 1), "");
+    EXPECT_EQ(guarded(&vt_GetE1Number, 0), "");
+    EXPECT_EQ(guarded(&vt_GetE1Number, 9999), "");
+    control.reset();
+    EXPECT_EQ(guarded(&vt_GetCallerId, 1), "") << "no live control";
+}
+
+}  // namespace
