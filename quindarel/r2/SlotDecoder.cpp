@@ -12,14 +12,33 @@ bool isDigit(char tone) {
 
 void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now,
                        DecoderEvents& events) {
-    for (int dir = 0; dir < 2; ++dir)
-        if (cas_[dir].feed(tick[dir].cas))
+    bool seized = false;
+    for (int dir = 0; dir < 2; ++dir) {
+        if (cas_[dir].feed(tick[dir].cas)) {
+            const bool wasIdle = call_.seizedBy < 0;
             lineChanged(dir, cas_[dir].value(), events);
-    if (!mfActive_)
-        return;
+            seized = seized || (wasIdle && call_.seizedBy >= 0);
+        }
+    }
+    if (seized) {
+        for (int age = kHistory; age >= 1 && mfActive_; --age) {
+            const auto& past = history_[std::size_t((historyPos_ + kHistory - age) % kHistory)];
+            listen({past[0].data(), past[1].data()}, now - age * kTickSamples, events);
+        }
+    }
+    auto& slot = history_[std::size_t(historyPos_)];
+    slot[0] = tick[0].alaw;
+    slot[1] = tick[1].alaw;
+    historyPos_ = (historyPos_ + 1) % kHistory;
+    if (mfActive_)
+        listen({tick[0].alaw.data(), tick[1].alaw.data()}, now, events);
+}
+
+void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
+                         DecoderEvents& events) {
     for (int dir = 0; dir < 2 && mfActive_; ++dir) {
         int16_t linear[kTickSamples];
-        expandAlaw(tick[dir].alaw.data(), linear, kTickSamples);
+        expandAlaw(alaw[std::size_t(dir)], linear, kTickSamples);
         const bool wasOn = mf_[dir].toneOn();
         const char tone = mf_[dir].feed(linear, kTickSamples, now);
         if (mf_[dir].toneOn() != wasOn)

@@ -31,6 +31,7 @@ class SlotDecoder {
     void backwardTone(char tone, DecoderEvents& events);
     void aniDone(DecoderEvents& events);
     void seize(int dir, DecoderEvents& events);
+    void listen(const std::array<const uint8_t*, 2>& alaw, int64_t now, DecoderEvents& events);
     void release(DecoderEvents& events);
 
     int link_;
@@ -45,6 +46,11 @@ class SlotDecoder {
     bool aniReported_ = false;
     bool answered_ = false;
     bool clearedBack_ = false;
+    // The audio of the last ticks: a seizure is only known once its bits have held, and
+    // the first tone may already have started by then.
+    static constexpr int kHistory = 24;
+    std::array<std::array<std::array<uint8_t, kTickSamples>, 2>, kHistory> history_{};
+    int historyPos_ = 0;
 };
 
 }  // namespace quindarel::r2
