@@ -31,6 +31,12 @@ void MfDetector::reset(bool forward) {
     windowSum_ = 0;
 }
 
+void MfDetector::noteOtherDirection(bool started, int64_t when) {
+    // What moves the cycle on for this side.
+    if (started != forward_)
+        otherMoved_ = when;
+}
+
 void MfDetector::restartDetector() {
     r2_mf_rx_init(rx_, forward_ ? 1 : 0, &MfDetector::report, this);
     running_ = true;

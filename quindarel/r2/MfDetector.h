@@ -10,8 +10,8 @@ namespace quindarel::r2 {
 // One direction's MFC/R2 tones: SpanDSP's r2_mf_rx, which judges 133-sample blocks and
 // reports every change, plus the debounce it lacks. A tone counts once it has lasted past a
 // second block. A tone that comes back after a short gap is the same tone (a drop-out),
-// unless the other direction moved in between: in compelled signalling a new tone in one
-// direction always follows a change in the other.
+// unless the compelled cycle moved on in between: a new forward tone only follows the end
+// of the backward one, a new backward tone only follows the start of a forward one.
 //
 // To stay cheap it leaves r2_mf_rx out while the line is silent, and while a confirmed tone
 // keeps its level: the compelled sequence leaves a gap between any two tones of a direction.
@@ -27,7 +27,7 @@ class MfDetector {
     // character ('1'-'9', '0', 'B'-'F'), or 0.
     char feed(const int16_t* samples, int count, int64_t now);
     // The other direction started or ended a tone at sample time `when`.
-    void noteOtherDirection(int64_t when) { otherMoved_ = when; }
+    void noteOtherDirection(bool started, int64_t when);
     // Whether a tone is on (for the other direction's bookkeeping).
     bool toneOn() const { return raw_ != 0; }
 

@@ -42,7 +42,7 @@ void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
         const bool wasOn = mf_[dir].toneOn();
         const char tone = mf_[dir].feed(linear, kTickSamples, now);
         if (mf_[dir].toneOn() != wasOn)
-            mf_[1 - dir].noteOtherDirection(now);
+            mf_[1 - dir].noteOtherDirection(!wasOn, now);
         if (tone == 0)
             continue;
         events.mfTone(link_, slot_, dir, tone);

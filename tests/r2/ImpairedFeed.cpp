@@ -1,0 +1,8 @@
+#include "ImpairedFeed.h"
+
+bool ImpairedFeed::tick(int64_t ms, std::vector<quindarel::r2::LinkTick>& lines) {
+    const bool more = feed_->tick(ms, lines);
+    for (auto& line : lines)
+        impairment_(ms, line);
+    return more;
+}
