@@ -12,9 +12,33 @@ namespace {
 
 class SystemClock final : public Clock {
   public:
-    QDate currentDate() const override { return QDate::currentDate(); }
-    QTime currentTime() const override { return QTime::currentTime(); }
+    QDate currentDate() const override {
+        return localSecond(QDateTime::currentMSecsSinceEpoch()).date();
+    }
+    QTime currentTime() const override;
+
+  private:
+    const QDateTime& localSecond(qint64 msecs) const;
+
+    // Local time re-reads the time-zone file on every call; every pane line asks for the
+    // time, so it is worked out once a second and the milliseconds added.
+    mutable qint64 second_ = -1;
+    mutable QDateTime local_;
 };
+
+const QDateTime& SystemClock::localSecond(qint64 msecs) const {
+    const qint64 second = msecs / 1000;
+    if (second != second_) {
+        second_ = second;
+        local_ = QDateTime::fromMSecsSinceEpoch(second * 1000);
+    }
+    return local_;
+}
+
+QTime SystemClock::currentTime() const {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return localSecond(now).time().addMSecs(static_cast<int>(now % 1000));
+}
 
 class WidgetDialogs final : public Dialogs {
   public:

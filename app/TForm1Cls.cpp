@@ -187,8 +187,13 @@ void TForm1Cls::runEvent(const std::function<void()>& handler) noexcept {
 }
 
 void TForm1Cls::showValue(QLabel* label, int32_t value) {
-    label->setText(QString::number(value));
-    label->resize(label->sizeHint().width(), label->height());
+    const QString text = QString::number(value);
+    label->setText(text);
+    auto width = valueWidths_.constFind(text);
+    if (width == valueWidths_.cend()) {
+        width = valueWidths_.insert(text, label->sizeHint().width());
+    }
+    label->resize(*width, label->height());
 }
 
 int32_t TForm1Cls::portCallCount(int port) const {

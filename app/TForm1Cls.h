@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <QHash>
 #include <QWidget>
 
 #include "app/Platform.h"
@@ -96,7 +97,10 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     void OnE1Alarm(int16_t Card, int16_t E1Id, int16_t AlarmCode, int16_t AlarmData) override;
     void OnErrorDetected(int16_t Card, int16_t ErrorCode) override;
 
-    static void showValue(QLabel* label, int32_t value);
+    void showValue(QLabel* label, int32_t value);
+    // Widths the value labels' texts were laid out to: the recording count changes with
+    // every call, and laying its text out again costs more than the rest of the event.
+    QHash<QString, int> valueWidths_;
 
     Platform platform_;
     board::BoardControl* qdr = nullptr;  // the board control, owned by platform_

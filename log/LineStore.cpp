@@ -1,0 +1,128 @@
+#include "log/LineStore.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <QVarLengthArray>
+
+#include "log/Windows1252.h"
+
+namespace {
+
+// The characters of bytes 0x80-0x9F, which differ from Latin-1.
+const std::array<char16_t, 32>& highCharacters() {
+    static const std::array<char16_t, 32> table = [] {
+        std::array<char16_t, 32> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = calllog::fromWindows1252(static_cast<char>(0x80 + i)).unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Writes text.size() bytes; false when some character has no byte of its own.
+bool encode(QStringView text, char* out) {
+    bool exact = true;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        const auto& high = highCharacters();
+        const auto* found = std::find(high.begin(), high.end(), unit);
+        if (found != high.end()) {
+            *out++ = static_cast<char>(0x80 + (found - high.begin()));
+        } else {
+            *out++ = '?';
+            exact = false;
+        }
+    }
+    return exact;
+}
+
+}  // namespace
+
+LineStore::LineStore() = default;
+LineStore::~LineStore() = default;
+
+int64_t LineStore::start(qsizetype index) const {
+    if (index == count_) {
+        return bytes_;
+    }
+    const auto i = static_cast<std::size_t>(index);
+    return starts_[i >> kIndexBits][i & ((std::size_t{1} << kIndexBits) - 1)];
+}
+
+void LineStore::appendRaw(const char* bytes, qsizetype size) {
+    const auto i = static_cast<std::size_t>(count_);
+    if ((i >> kIndexBits) == starts_.size()) {
+        starts_.push_back(std::make_unique_for_overwrite<int64_t[]>(std::size_t{1} << kIndexBits));
+    }
+    starts_[i >> kIndexBits][i & ((std::size_t{1} << kIndexBits) - 1)] = bytes_;
+    constexpr int64_t kBlock = int64_t{1} << kBlockBits;
+    while (size > 0) {
+        const auto block = static_cast<std::size_t>(bytes_ >> kBlockBits);
+        if (block == blocks_.size()) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        }
+        const int64_t offset = bytes_ & (kBlock - 1);
+        const qsizetype piece = std::min<qsizetype>(size, kBlock - offset);
+        std::memcpy(blocks_[block].get() + offset, bytes, static_cast<std::size_t>(piece));
+        bytes += piece;
+        size -= piece;
+        bytes_ += piece;
+    }
+    ++count_;
+}
+
+void LineStore::append(QByteArrayView head, QStringView tail) {
+    QVarLengthArray<char, 512> bytes(head.size() + tail.size());
+    std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
+    const bool exact = encode(tail, bytes.data() + head.size());
+    appendRaw(bytes.data(), bytes.size());
+    if (!exact) {
+        wide_.emplace(count_ - 1, calllog::fromWindows1252(head).append(tail));
+    }
+}
+
+void LineStore::copy(qsizetype index, char* out) const {
+    constexpr int64_t kBlock = int64_t{1} << kBlockBits;
+    int64_t at = start(index);
+    const int64_t end = start(index + 1);
+    while (at < end) {
+        const int64_t offset = at & (kBlock - 1);
+        const int64_t piece = std::min(end - at, kBlock - offset);
+        std::memcpy(out, blocks_[static_cast<std::size_t>(at >> kBlockBits)].get() + offset,
+                    static_cast<std::size_t>(piece));
+        out += piece;
+        at += piece;
+    }
+}
+
+void LineStore::appendBytes(qsizetype index, QByteArray& out) const {
+    const qsizetype old = out.size();
+    out.resize(old + static_cast<qsizetype>(start(index + 1) - start(index)));
+    copy(index, out.data() + old);
+}
+
+QString LineStore::text(qsizetype index) const {
+    if (!wide_.empty()) {
+        if (const auto it = wide_.find(index); it != wide_.end()) {
+            return it->second;
+        }
+    }
+    QVarLengthArray<char, 512> bytes(static_cast<qsizetype>(start(index + 1) - start(index)));
+    copy(index, bytes.data());
+    return calllog::fromWindows1252(QByteArrayView(bytes.data(), bytes.size()));
+}
+
+void LineStore::clear() {
+    blocks_.clear();
+    starts_.clear();
+    bytes_ = 0;
+    count_ = 0;
+    wide_.clear();
+}

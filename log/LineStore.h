@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Append-only lines kept as their Windows-1252 bytes, about one byte a character plus
+// eight a line: the bytes run on through blocks of 1 MiB and an index holds where each line
+// starts, so no line has an allocation of its own and nothing large is ever reallocated.
+// A line with characters the code page lacks keeps its text on the side; its bytes hold
+// '?' there, as a saved log does.
+class LineStore {
+  public:
+    LineStore();
+    ~LineStore();
+    LineStore(const LineStore&) = delete;
+    LineStore& operator=(const LineStore&) = delete;
+
+    qsizetype size() const { return count_; }
+    // A line made of `head`, Windows-1252 bytes, followed by `tail`.
+    void append(QByteArrayView head, QStringView tail);
+    QString text(qsizetype index) const;
+    // Appends the line's Windows-1252 bytes to `out`.
+    void appendBytes(qsizetype index, QByteArray& out) const;
+    void clear();
+
+  private:
+    static constexpr int kBlockBits = 20;
+    static constexpr int kIndexBits = 16;
+
+    int64_t start(qsizetype index) const;
+    void appendRaw(const char* bytes, qsizetype size);
+    void copy(qsizetype index, char* out) const;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::unique_ptr<int64_t[]>> starts_;
+    int64_t bytes_ = 0;
+    qsizetype count_ = 0;
+    std::unordered_map<qsizetype, QString> wide_;
+};

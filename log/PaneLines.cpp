@@ -1,0 +1,67 @@
+#include "log/PaneLines.h"
+
+#include <algorithm>
+
+qsizetype PaneLines::storeIndex(qsizetype index) const {
+    if (runs_.size() == 1) {
+        return runs_.front().storeFirst + index;
+    }
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                        [](qsizetype i, const Run& run) { return i < run.first; });
+    const Run& run = *(after - 1);
+    return run.storeFirst + (index - run.first);
+}
+
+void PaneLines::append(QByteArrayView head, QStringView tail) {
+    const qsizetype at = store_.size();
+    store_.append(head, tail);
+    if (!runs_.empty() && runs_.back().storeFirst + runs_.back().count == at) {
+        ++runs_.back().count;
+    } else {
+        runs_.push_back({count_, at, 1});
+    }
+    ++count_;
+}
+
+void PaneLines::replace(qsizetype first, qsizetype count, const QStringList& lines) {
+    const qsizetype added = store_.size();
+    for (const QString& text : lines) {
+        store_.append({}, text);
+    }
+    const qsizetype end = first + count;
+    std::vector<Run> spliced;
+    spliced.reserve(runs_.size() + 2);
+    const auto keep = [&spliced](qsizetype storeFirst, qsizetype n) {
+        if (n <= 0) {
+            return;
+        }
+        if (!spliced.empty() && spliced.back().storeFirst + spliced.back().count == storeFirst) {
+            spliced.back().count += n;
+        } else {
+            const qsizetype at = spliced.empty() ? 0 : spliced.back().first + spliced.back().count;
+            spliced.push_back({at, storeFirst, n});
+        }
+    };
+    bool inserted = false;
+    for (const Run& run : runs_) {
+        const qsizetype runEnd = run.first + run.count;
+        keep(run.storeFirst, std::min(runEnd, first) - run.first);
+        if (!inserted && runEnd >= first) {
+            keep(added, lines.size());
+            inserted = true;
+        }
+        const qsizetype from = std::max(run.first, end);
+        keep(run.storeFirst + (from - run.first), runEnd - from);
+    }
+    if (!inserted) {
+        keep(added, lines.size());
+    }
+    runs_ = std::move(spliced);
+    count_ += lines.size() - count;
+}
+
+void PaneLines::clear() {
+    store_.clear();
+    runs_.clear();
+    count_ = 0;
+}
