@@ -1,0 +1,366 @@
+#include "tests/soak/SoakRig.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include "log/LogPane.h"
+#include "quindarel/Quindarel.h"
+
+using board::DispatchId;
+
+// The simulated control as the window sees it, noting where each recording goes.
+class SoakRig::ObservedControl final : public board::BoardControl {
+  public:
+    ObservedControl(std::unique_ptr<quindarel::SimulatedControl> control,
+                    std::map<int, std::deque<QString>>& paths)
+        : control_(std::move(control)), paths_(paths) {}
+
+    int16_t StartLibrary() override { return control_->StartLibrary(); }
+    int16_t StopLibrary() override { return control_->StopLibrary(); }
+    int16_t GetErrorText(int16_t code, const QVariant& buffer) override {
+        return control_->GetErrorText(code, buffer);
+    }
+    int16_t GetVersionText(const QVariant& buffer, int16_t selector) override {
+        return control_->GetVersionText(buffer, selector);
+    }
+    int16_t Op100(int16_t value) override { return control_->Op100(value); }
+    int16_t GetPortCount() override { return control_->GetPortCount(); }
+    int16_t Count120() override { return control_->Count120(); }
+    int16_t Op153(int16_t index, int16_t value) override { return control_->Op153(index, value); }
+    int16_t Op168(int16_t index, int16_t value) override { return control_->Op168(index, value); }
+    int16_t Op9(int16_t port, int32_t value) override { return control_->Op9(port, value); }
+    int16_t CreateLogger(int16_t port, int16_t mode) override {
+        return control_->CreateLogger(port, mode);
+    }
+    int16_t DestroyLogger(int16_t port) override { return control_->DestroyLogger(port); }
+    int16_t SetSilenceThreshold(int16_t port, int16_t decibels) override {
+        return control_->SetSilenceThreshold(port, decibels);
+    }
+    int16_t SetRecordFormat(int16_t port, int16_t format) override {
+        return control_->SetRecordFormat(port, format);
+    }
+    int16_t EnableInputBuffer(int16_t port, int16_t flag) override {
+        return control_->EnableInputBuffer(port, flag);
+    }
+    int16_t DisableInputBuffer(int16_t port) override { return control_->DisableInputBuffer(port); }
+    int16_t GetLoggerDirection(int16_t port) override { return control_->GetLoggerDirection(port); }
+    int16_t RecordFile(int16_t port, const QString& path, const QString& second) override {
+        const int16_t status = control_->RecordFile(port, path, second);
+        if (status == 0) {
+            paths_[port].push_back(path);
+        }
+        return status;
+    }
+    int16_t StopRecordFile(int16_t port) override { return control_->StopRecordFile(port); }
+    int16_t NumBoards() const override { return control_->NumBoards(); }
+    int16_t FirmwareVersion() const override { return control_->FirmwareVersion(); }
+    int16_t DriverVersion() const override { return control_->DriverVersion(); }
+    bool DriverEnabled() const override { return control_->DriverEnabled(); }
+    QString ConfigPath() const override { return control_->ConfigPath(); }
+    void setConfigPath(const QString& path) override { control_->setConfigPath(path); }
+    QString StockSigPath() const override { return control_->StockSigPath(); }
+    void setStockSigPath(const QString& path) override { control_->setStockSigPath(path); }
+    void setEventSink(board::BoardEvents* sink) override { control_->setEventSink(sink); }
+
+  private:
+    std::unique_ptr<quindarel::SimulatedControl> control_;
+    std::map<int, std::deque<QString>>& paths_;
+};
+
+// The window's clock follows the library's virtual one from 31 January 2024, midnight.
+class SoakRig::VirtualClock final : public Clock {
+  public:
+    explicit VirtualClock(const quindarel::SimulatedControl& control) : control_(control) {}
+    QDate currentDate() const override { return now().date(); }
+    QTime currentTime() const override { return now().time(); }
+
+  private:
+    QDateTime now() const {
+        return QDateTime(QDate(2024, 1, 31), QTime(0, 0)).addMSecs(control_.nowMs());
+    }
+    const quindarel::SimulatedControl& control_;
+};
+
+class SoakRig::Boxes final : public Dialogs {
+  public:
+    QStringList shown;
+    void showMessage(const QString& text, const QString& caption) override {
+        shown << caption + QStringLiteral(": ") + text;
+    }
+    void showError(const QString& message) override { shown << message; }
+};
+
+namespace {
+
+class NoShell final : public DesktopShell {
+  public:
+    void openDocument(const QString&) override {}
+};
+
+}  // namespace
+
+SoakRig::SoakRig(Options options) : options_(std::move(options)) {
+    if (options_.folder.isEmpty()) {
+        temporary_ = std::make_unique<QTemporaryDir>();
+        programFolder_ = temporary_->path() + QLatin1Char('/');
+    } else {
+        QDir().mkpath(options_.folder);
+        programFolder_ = QDir(options_.folder).absolutePath() + QLatin1Char('/');
+    }
+    QFile ini(settings_.filePath(QStringLiteral("quindarel.ini")));
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write(QStringLiteral("boards=%1\nseed=%2\ncalls_per_hour=%3\ncall_seconds=%4\n"
+                                 "alarms_per_hour=%5\n")
+                      .arg(options_.boards)
+                      .arg(options_.seed)
+                      .arg(options_.callsPerHour)
+                      .arg(options_.callSeconds)
+                      .arg(options_.alarmsPerHour)
+                      .toUtf8() +
+                  options_.moreSettings);
+        ini.close();
+    }
+
+    auto simulated = std::make_unique<quindarel::SimulatedControl>(
+        quindarel::ControlOptions{.realTimeClock = false});
+    control_ = simulated.get();
+    control_->setEventTap([this](const quindarel::LibraryEvent& event) { watch(event); });
+    auto observed = std::make_unique<ObservedControl>(std::move(simulated), recordingPaths_);
+    observed_ = observed.get();
+    Platform platform;
+    platform.board = std::move(observed);
+    platform.library = {&vt_GetCallerId, &vt_GetE1Number};
+    platform.clock = std::make_unique<VirtualClock>(*control_);
+    auto boxes = std::make_unique<Boxes>();
+    boxes_ = boxes.get();
+    platform.dialogs = std::move(boxes);
+    platform.shell = std::make_unique<NoShell>();
+    platform.programFolder = programFolder_;
+    platform.fileSystemRoot = root_.path() + QLatin1Char('/');
+    form_ = std::make_unique<TForm1Cls>(std::move(platform));
+    // The window stores its own ConfigPath; the rig's settings take its place.
+    observed_->setConfigPath(settings_.path());
+}
+
+SoakRig::~SoakRig() {
+    if (control_->DriverEnabled()) {
+        control_->StopLibrary();
+    }
+    control_->setEventTap({});
+}
+
+void SoakRig::click(const char* button) {
+    form_->findChild<QPushButton*>(QLatin1String(button))->click();
+}
+
+void SoakRig::run(int64_t ms, int64_t stepMs, const std::function<void(int64_t)>& afterStep) {
+    for (int64_t done = 0; done < ms; done += stepMs) {
+        control_->advance(std::min(stepMs, ms - done));
+        if (afterStep) {
+            afterStep(control_->nowMs());
+        }
+    }
+}
+
+void SoakRig::watch(const quindarel::LibraryEvent& event) {
+    switch (event.id) {
+        case DispatchId::OnLoggerEvent:
+            if (event.b == 22) {
+                ++ledger_.callsUp[event.a];
+            } else if (event.b == 23) {
+                ++ledger_.callsEnded[event.a];
+            }
+            break;
+        case DispatchId::OnRecordStart:
+            ++ledger_.recordStarts;
+            break;
+        case DispatchId::OnRecordStop: {
+            ++ledger_.recordStops;
+            ledger_.stopsWithError += event.b != 0 ? 1 : 0;
+            std::deque<QString>& paths = recordingPaths_[event.a];
+            if (paths.empty()) {
+                ledger_.faults
+                    << QStringLiteral("port %1 stopped a recording it never started").arg(event.a);
+                break;
+            }
+            const QString path = paths.front();
+            paths.pop_front();
+            int64_t frames = 0;
+            const QString fault = checkWav(path, control_->settings().channels, &frames);
+            if (!fault.isEmpty()) {
+                ledger_.faults << fault;
+            }
+            ++ledger_.recordingsChecked;
+            ledger_.recordedFrames += frames;
+            if (!options_.keepRecordings) {
+                QFile::remove(path);
+            }
+            break;
+        }
+        case DispatchId::OnE1Alarm:
+            ++ledger_.alarms;
+            break;
+        case DispatchId::OnErrorDetected:
+            ++ledger_.boardErrors;
+            break;
+        default:
+            break;
+    }
+}
+
+QString SoakRig::label(const char* name) const {
+    return form_->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+QStringList SoakRig::savedLines(const char* file) const {
+    QFile saved(programFolder_ + QLatin1String(file));
+    if (!saved.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromLatin1(saved.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last CR LF
+    return lines;
+}
+
+QStringList SoakRig::openRecordings() const {
+    QStringList open;
+    for (const auto& [port, paths] : recordingPaths_) {
+        for (const QString& path : paths) {
+            open << path;
+        }
+    }
+    return open;
+}
+
+qsizetype SoakRig::statusLineCount() const {
+    return form_->findChild<LogPane*>(QStringLiteral("memStatus"))->lineCount();
+}
+
+QStringList SoakRig::errorBoxes() const {
+    return boxes_->shown;
+}
+
+QStringList SoakRig::closingFaults() {
+    QStringList faults = ledger_.faults;
+    const auto expect = [&faults](bool held, const QString& what) {
+        if (!held) {
+            faults << what;
+        }
+    };
+    expect(!control_->DriverEnabled(), QStringLiteral("the library still runs"));
+    expect(label("lblCanaisEmGravacao") == QLatin1String("0"),
+           QStringLiteral("RecordingCount shows %1").arg(label("lblCanaisEmGravacao")));
+    expect(ledger_.recordStarts == ledger_.recordStops,
+           QStringLiteral("%1 recordings started, %2 stopped")
+               .arg(ledger_.recordStarts)
+               .arg(ledger_.recordStops));
+    for (const auto& [port, paths] : recordingPaths_) {
+        expect(
+            paths.empty(),
+            QStringLiteral("port %1 has %2 recordings never stopped").arg(port).arg(paths.size()));
+    }
+    for (int port = 1; port <= TForm1Cls::kCountedPorts; ++port) {
+        const auto it = ledger_.callsEnded.find(port);
+        const int ended = it == ledger_.callsEnded.end() ? 0 : it->second;
+        expect(form_->portCallCount(port) == ended,
+               QStringLiteral("port %1 counted %2 calls, the library ended %3")
+                   .arg(port)
+                   .arg(form_->portCallCount(port))
+                   .arg(ended));
+        expect(!control_->recording(port), QStringLiteral("port %1 still records").arg(port));
+    }
+    click("btnSalvarlog");
+    int64_t up = 0;
+    for (const auto& [port, calls] : ledger_.callsUp) {
+        up += calls;
+    }
+    const qsizetype paneLines =
+        savedLines("Log_Entrantes.txt").size() - 1 + savedLines("Log_Saintes.txt").size() - 1;
+    expect(paneLines == up,
+           QStringLiteral("%1 calls came up, the call panes hold %2 lines").arg(up).arg(paneLines));
+    expect(boxes_->shown.isEmpty(), QStringLiteral("boxes shown: ") + boxes_->shown.join(" | "));
+    return faults;
+}
+
+long SoakRig::residentKilobytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+namespace {
+
+uint32_t littleEndian32(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+}  // namespace
+
+QString SoakRig::checkWav(const QString& path, int channels, int64_t* frames) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return path + QStringLiteral(": missing");
+    }
+    const QByteArray bytes = file.readAll();
+    const auto size = static_cast<uint32_t>(bytes.size());
+    if (size < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE" ||
+        littleEndian32(bytes.constData() + 4) != size - 8) {
+        return path + QStringLiteral(": RIFF header does not cover the file");
+    }
+    // The data chunk must hold every byte after it.
+    uint32_t at = 12;
+    uint32_t dataBytes = 0;
+    bool found = false;
+    while (at + 8 <= size) {
+        const uint32_t chunk = littleEndian32(bytes.constData() + at + 4);
+        if (bytes.mid(at, 4) == "data") {
+            found = chunk == size - at - 8;
+            dataBytes = chunk;
+            break;
+        }
+        at += 8 + chunk + (chunk & 1);
+    }
+    if (!found) {
+        return path + QStringLiteral(": data chunk does not reach the file's end");
+    }
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (sound == nullptr) {
+        return path + QStringLiteral(": libsndfile cannot open it");
+    }
+    std::vector<short> block(static_cast<size_t>(info.channels) * 8000);
+    sf_count_t read = 0;
+    sf_count_t total = 0;
+    while ((read = sf_readf_short(sound, block.data(), 8000)) > 0) {
+        total += read;
+    }
+    sf_close(sound);
+    if (frames != nullptr) {
+        *frames = total;
+    }
+    if (info.samplerate != 8000 || info.channels != channels ||
+        info.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
+        return path + QStringLiteral(": not 8 kHz 16-bit PCM with %1 channels").arg(channels);
+    }
+    if (total != info.frames ||
+        static_cast<int64_t>(dataBytes) != total * 2 * static_cast<int64_t>(channels)) {
+        return path + QStringLiteral(": %1 frames read of %2").arg(total).arg(info.frames);
+    }
+    return {};
+}

@@ -1,0 +1,111 @@
+// calllogger_soak: hours of simulated traffic on every channel through the real window.
+//   calllogger_soak [--hours 24] [--boards 2] [--seed 1] [--folder DIR] [--keep]
+//                   [--kill-after-minutes M]
+// Prints a line per virtual hour and, at the end, every check that did not hold; the exit
+// status is 0 only when all held. --kill-after-minutes lists the files being recorded and
+// kills the process there, so that what was written can be checked from outside.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "tests/soak/SoakRig.h"
+
+namespace {
+
+int64_t sum(const std::map<int, int>& counts) {
+    int64_t total = 0;
+    for (const auto& [port, count] : counts) {
+        total += count;
+    }
+    return total;
+}
+
+void report(SoakRig& rig, int64_t nowMs, const QElapsedTimer& wall, int slots) {
+    const SoakRig::Ledger& l = rig.ledger();
+    const double busy =
+        nowMs > 0 ? 100.0 * static_cast<double>(l.recordedFrames) / 8.0 / (slots * double(nowMs))
+                  : 0.0;
+    std::printf(
+        "%6.2f h: calls up %lld, ended %lld; recordings %lld checked, %lld cut short; "
+        "alarms %lld, board errors %lld; time recorded %.0f%% of the lines' (finished "
+        "calls); status lines %lld; RSS %ld kB; %.0f s\n",
+        double(nowMs) / 3.6e6, static_cast<long long>(sum(l.callsUp)),
+        static_cast<long long>(sum(l.callsEnded)), static_cast<long long>(l.recordingsChecked),
+        static_cast<long long>(l.stopsWithError), static_cast<long long>(l.alarms),
+        static_cast<long long>(l.boardErrors), busy, static_cast<long long>(rig.statusLineCount()),
+        SoakRig::residentKilobytes(), double(wall.elapsed()) / 1000.0);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    double hours = 24;
+    double killAfterMinutes = -1;
+    SoakRig::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--hours" && hasValue) {
+            hours = std::stod(argv[++i]);
+        } else if (arg == "--boards" && hasValue) {
+            options.boards = std::stoi(argv[++i]);
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = static_cast<uint32_t>(std::stoul(argv[++i]));
+        } else if (arg == "--folder" && hasValue) {
+            options.folder = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--keep") {
+            options.keepRecordings = true;
+        } else if (arg == "--kill-after-minutes" && hasValue) {
+            killAfterMinutes = std::stod(argv[++i]);
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--hours H] [--boards N] [--seed S] [--folder DIR] "
+                         "[--keep] [--kill-after-minutes M]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+
+    SoakRig rig(options);
+    const int slots = options.boards * 30;
+    QElapsedTimer wall;
+    wall.start();
+    rig.click("btnInicia");
+    rig.click("btnLoggerOn");
+    if (killAfterMinutes >= 0) {
+        rig.run(static_cast<int64_t>(killAfterMinutes * 60'000));
+        for (const QString& path : rig.openRecordings()) {
+            std::printf("open %s\n", path.toLocal8Bit().constData());
+        }
+        std::printf("killed at %lld\n", static_cast<long long>(rig.control().nowMs()));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    }
+    const auto totalMs = static_cast<int64_t>(hours * 3.6e6);
+    int64_t nextReport = 3'600'000;
+    rig.run(totalMs, 1000, [&](int64_t nowMs) {
+        if (nowMs >= nextReport) {
+            report(rig, nowMs, wall, slots);
+            nextReport += 3'600'000;
+        }
+    });
+    rig.click("btnLoggerOff");
+    rig.click("btnFinaliza");
+    rig.deliverEvents();
+    report(rig, rig.control().nowMs(), wall, slots);
+    const QStringList faults = rig.closingFaults();
+    for (const QString& fault : faults) {
+        std::printf("FAULT: %s\n", fault.toLocal8Bit().constData());
+    }
+    std::printf("%s\n", faults.isEmpty() ? "all held" : "some checks did not hold");
+    return faults.isEmpty() ? 0 : 1;
+}
