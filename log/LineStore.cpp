@@ -80,7 +80,9 @@ void LineStore::appendRaw(const char* bytes, qsizetype size) {
 
 void LineStore::append(QByteArrayView head, QStringView tail) {
     QVarLengthArray<char, 512> bytes(head.size() + tail.size());
-    std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
+    if (!head.isEmpty()) {
+        std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
+    }
     const bool exact = encode(tail, bytes.data() + head.size());
     appendRaw(bytes.data(), bytes.size());
     if (!exact) {
