@@ -11,7 +11,7 @@ constexpr int64_t kConfirmSamples = 140;
 // pulsed backward signal.
 constexpr int64_t kSameToneGap = 150 * 8;
 // Below about -45 dBm0 over 16 ms nothing r2_mf_rx could take for a tone is on the line.
-constexpr double kSilenceEnergy = 16.0 * 8.0 * 90.0 * 90.0;
+constexpr int64_t kSilenceEnergy = 16 * 8 * 90 * 90;
 }  // namespace
 
 MfDetector::MfDetector() {
@@ -61,12 +61,12 @@ void MfDetector::toneOff(int64_t when) {
 
 char MfDetector::feed(const int16_t* samples, int count, int64_t now) {
     now_ = now;
-    double energy = 0;
+    int64_t energy = 0;
     for (int i = 0; i < count; ++i)
-        energy += double(samples[i]) * samples[i];
+        energy += int32_t(samples[i]) * samples[i];
     windowSum_ += energy - window_[windowPos_];
     window_[windowPos_] = energy;
-    windowPos_ = (windowPos_ + 1) % int(window_.size());
+    windowPos_ = (windowPos_ + 1) & int(window_.size() - 1);
 
     if (windowSum_ < kSilenceEnergy) {
         if (raw_ != 0)
@@ -75,7 +75,7 @@ char MfDetector::feed(const int16_t* samples, int count, int64_t now) {
         return 0;
     }
     if (holding_) {
-        if (windowSum_ > toneEnergy_ * 0.5 && windowSum_ < toneEnergy_ * 2.0)
+        if (windowSum_ * 2 > toneEnergy_ && windowSum_ < toneEnergy_ * 2)
             return 0;
         // The level moved: the tone ended, dropped out or changed. Ask r2_mf_rx again.
         toneOff(now);

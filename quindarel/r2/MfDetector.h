@@ -47,9 +47,9 @@ class MfDetector {
     int64_t lastOff_ = -1'000'000;
     int64_t otherMoved_ = -1'000'000;
     int64_t now_ = 0;
-    double toneEnergy_ = 0;
-    std::array<double, 16> window_{};  // energy of each of the last 16 ticks
-    double windowSum_ = 0;
+    int64_t toneEnergy_ = 0;
+    std::array<int64_t, 16> window_{};  // energy of each of the last 16 ticks
+    int64_t windowSum_ = 0;
     int windowPos_ = 0;
 };
 

@@ -1,0 +1,99 @@
+// The passive R2 decoder on 12 links (360 time slots, 720 directions): all in MF
+// signalling at once, all idle, all talking. Only the decoder's own CPU time is counted;
+// the generator that makes the line is not.
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quindarel/r2/LineDecoder.h"
+#include "quindarel/r2/LineGenerator.h"
+
+using namespace quindarel::r2;
+
+namespace {
+
+constexpr int kLinks = 12;
+
+class Discard : public DecoderEvents {
+  public:
+    void lineSignal(int, int, int, int) override { ++count; }
+    void mfTone(int, int, int, char) override { ++count; }
+    void callerNumber(int, int, const std::string&) override { ++count; }
+    void callChanged(int, int, const DecodedCall&) override { ++count; }
+    void progress(int, int, int) override { ++count; }
+    long count = 0;
+};
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs the line from 0 to `untilMs`, timing the decoder from `fromMs` on; the fraction
+// of one core the decoder took over that stretch of line.
+double coreFraction(LineGenerator& generator, int64_t fromMs, int64_t untilMs, long* events) {
+    LineDecoder decoder(kLinks);
+    decoder.watchAll();
+    Discard sink;
+    std::vector<LinkTick> lines(kLinks);
+    double spent = 0;
+    for (int64_t ms = 0; ms < untilMs; ++ms) {
+        generator.tick(ms, lines);
+        const double start = cpuSeconds();
+        decoder.feed(lines, ms, sink);
+        if (ms >= fromMs)
+            spent += cpuSeconds() - start;
+    }
+    *events = sink.count;
+    return spent / (double(untilMs - fromMs) / 1000.0);
+}
+
+LineTrafficOptions quietLinks() {
+    LineTrafficOptions options;
+    options.links = kLinks;
+    options.randomCalls = false;
+    return options;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("r2_decode_cores %u\n", std::thread::hardware_concurrency());
+    long events = 0;
+
+    // Long numbers keep every slot in the compelled sequence from 0.3 s to past 5 s.
+    LineGenerator mf(quietLinks());
+    for (int link = 0; link < kLinks; ++link) {
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            CallPlan plan;
+            plan.seizedBy = slot % 2;
+            plan.caller = "11987654321";
+            plan.called = "21912345678";
+            mf.schedule(link, slot, plan, slot * 3);
+        }
+    }
+    const double mfFraction = coreFraction(mf, 300, 5300, &events);
+    std::printf("r2_decode_mf_core_fraction %.4f\n", mfFraction);
+    std::printf("r2_decode_mf_realtime_factor %.1f\n", 1.0 / mfFraction);
+    std::printf("r2_decode_mf_events %ld\n", events);
+
+    LineGenerator idle(quietLinks());
+    std::printf("r2_decode_idle_core_fraction %.5f\n", coreFraction(idle, 0, 10'000, &events));
+
+    LineGenerator talk(quietLinks());
+    for (int link = 0; link < kLinks; ++link) {
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            CallPlan plan;
+            plan.caller = "1133";
+            plan.called = "40";
+            plan.ringMs = 300;
+            plan.talkMs = 60'000;
+            talk.schedule(link, slot, plan, slot * 3);
+        }
+    }
+    std::printf("r2_decode_talk_core_fraction %.5f\n", coreFraction(talk, 5000, 12'000, &events));
+    return 0;
+}
