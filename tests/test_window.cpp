@@ -138,6 +138,10 @@ TEST_F(WindowTest, VersionTextFillingTheWholeBufferIsTakenWhole) {
 }
 
 struct ConfigFolderCase {
+    friend void PrintTo(const ConfigFolderCase& c, std::ostream* os) {
+        *os << (c.expected ? c.expected : "stored path");
+    }
+
     bool arquivos;
     bool programFiles;
     const char* expected;  // relative to the root; nullptr keeps the stored path
@@ -167,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConfigFolderCase{true, true, "Arquivos de Programas/Quindarel4"},
                       ConfigFolderCase{true, false, "Arquivos de Programas/Quindarel4"},
                       ConfigFolderCase{false, true, "Program Files/Quindarel4"},
-                      ConfigFolderCase{false, false, nullptr}));
+                      ConfigFolderCase{false, false, nullptr}),
+    [](const ::testing::TestParamInfo<ConfigFolderCase>& param) {
+        return std::string(param.param.arquivos ? "Arquivos" : "NoArquivos") +
+               (param.param.programFiles ? "ProgramFiles" : "NoProgramFiles");
+    });
 
 TEST_F(WindowTest, CloseIsRefusedWhileTheDriverIsEnabled) {
     createForm();
