@@ -6,10 +6,10 @@
 #include <QtDebug>
 
 #include "quindarel/ControlRegistry.h"
+#include "quindarel/DefaultTraffic.h"
 #include "quindarel/EventDispatcher.h"
 #include "quindarel/LibraryClock.h"
 #include "quindarel/PortMap.h"
-#include "quindarel/TrafficGenerator.h"
 
 namespace quindarel {
 namespace {
@@ -62,7 +62,7 @@ int16_t SimulatedControl::StartLibrary() {
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
     source_ = sourceFactory_ ? sourceFactory_(settings_, clock_->nowMs())
-                             : std::make_unique<TrafficGenerator>(settings_, clock_->nowMs());
+                             : makeTraffic(settings_, clock_->nowMs(), &badKeys);
     clock_->run(true);
     for (qsizetype i = 0; i < badKeys.size(); ++i) {
         post(LibraryEvent(board::DispatchId::OnErrorDetected, 0, kBadSetting));

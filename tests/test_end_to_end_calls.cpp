@@ -1,117 +1,40 @@
-// Calls of the simulated library through the real window: start, loggers on, some minutes
-// of traffic, loggers off, stop, close; then the recordings, counts, panes and trace.
-#include <map>
-
+// Calls of the simulated library through the real window, on either of its traffic sources:
+// start, loggers on, some minutes of traffic, loggers off, stop, close; then the recordings,
+// counts, panes and trace.
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
-#include <QPushButton>
-#include <QTest>
 
 #include <sndfile.h>
 
-#include "log/LogPane.h"
-#include "quindarel/Quindarel.h"
-#include "quindarel/SimulatedControl.h"
-#include "tests/support/FormFixture.h"
 #include "tests/support/QuindarelFixture.h"
+#include "tests/support/QuindarelWindow.h"
 
 namespace {
 
-using board::DispatchId;
-using quindarel::LibraryEvent;
-
-// The window's clock follows the library's virtual one from 31 January 2024, 14:00:00.
-class LibraryTimeClock final : public Clock {
-  public:
-    explicit LibraryTimeClock(const quindarel::SimulatedControl& control) : control_(control) {}
-    QDate currentDate() const override { return now().date(); }
-    QTime currentTime() const override { return now().time(); }
-
-  private:
-    QDateTime now() const {
-        return QDateTime(QDate(2024, 1, 31), QTime(14, 0)).addMSecs(control_.nowMs());
-    }
-    const quindarel::SimulatedControl& control_;
+struct Run {
+    int channels;
+    const char* traffic;
 };
 
-struct Talk {
-    int64_t begin = 0;
-    int64_t end = -1;
-    QByteArray callerId;
-    QByteArray e1Number;
-};
-
-class EndToEndCalls : public ::testing::TestWithParam<int> {
+class EndToEndCalls : public QuindarelWindow, public ::testing::WithParamInterface<Run> {
   protected:
-    void SetUp() override {
-        QFile ini(settingsFolder.filePath(QStringLiteral("quindarel.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("seed=11\nalarms_per_hour=30\nchannels=" + QByteArray::number(GetParam()) + "\n");
-        ini.close();
-        qputenv("QUINDAREL_CONFIG", QFile::encodeName(ini.fileName()));
-
-        auto simulated = std::make_unique<quindarel::SimulatedControl>(
-            quindarel::ControlOptions{.realTimeClock = false});
-        control = simulated.get();
-        control->setEventTap([this](const LibraryEvent& e) { watch(e); });
-        Platform platform;
-        platform.board = std::move(simulated);
-        platform.library = {&vt_GetCallerId, &vt_GetE1Number};
-        platform.clock = std::make_unique<LibraryTimeClock>(*control);
-        platform.dialogs = std::make_unique<CapturedDialogs>();
-        platform.shell = std::make_unique<RecordedShell>();
-        platform.programFolder = programFolder.path() + QLatin1Char('/');
-        platform.fileSystemRoot = root.path() + QLatin1Char('/');
-        form = std::make_unique<TForm1Cls>(std::move(platform));
+    bool line() const { return QByteArray(GetParam().traffic) == "line"; }
+    // What the forward side sends in an ordinary call: the line's variant asks for the
+    // category and the caller's number after the first digit; the event-level generator
+    // after the whole number.
+    QString forwardTones(const SeenTalk& talk) const {
+        const QByteArray& dnis = talk.e1Number;
+        const QByteArray tones = line()
+                                     ? dnis.left(1) + "1" + talk.callerId + "F" + dnis.mid(1) + "1"
+                                     : dnis + "1" + talk.callerId + "F1";
+        return QString::fromLatin1(tones);
     }
-
-    void TearDown() override { qunsetenv("QUINDAREL_CONFIG"); }
-
-    void watch(const LibraryEvent& e) {
-        if (e.id != DispatchId::OnLoggerEvent) {
-            return;
-        }
-        if (e.b == 22) {
-            char buffer[257];
-            Talk talk;
-            talk.begin = control->nowMs();
-            vt_GetCallerId(e.a, buffer);
-            talk.callerId = buffer;
-            vt_GetE1Number(e.a, buffer);
-            talk.e1Number = buffer;
-            talks[e.a].push_back(talk);
-        } else if (e.b == 23) {
-            ++ended[e.a];
-            if (!talks[e.a].empty()) {
-                talks[e.a].back().end = control->nowMs();
-            }
-        }
-    }
-
-    void click(const char* name) {
-        QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
-    }
-
-    QStringList lines(const char* pane) const {
-        const LogPane* p = form->findChild<LogPane*>(QLatin1String(pane));
-        QStringList all;
-        for (qsizetype i = 0; i < p->lineCount(); ++i) {
-            all << p->line(i);
-        }
-        return all;
-    }
-
-    QTemporaryDir settingsFolder;
-    QTemporaryDir programFolder;
-    QTemporaryDir root;
-    quindarel::SimulatedControl* control = nullptr;
-    std::unique_ptr<TForm1Cls> form;
-    std::map<int, std::vector<Talk>> talks;
-    std::map<int, int> ended;
 };
 
 TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
+    open("seed=11\nalarms_per_hour=30\nchannels=" + QByteArray::number(GetParam().channels) +
+         "\ntraffic=" + GetParam().traffic + "\n");
     click("btnInicia");
     click("btnLoggerOn");
     control->advance(4 * 60'000);
@@ -126,19 +49,14 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     bool secondBoard = false;
     for (auto& [port, calls] : talks) {
         secondBoard |= port > 60;
-        for (Talk& talk : calls) {
+        for (const SeenTalk& talk : calls) {
             ++answered;
-            const QDateTime upAt = QDateTime(QDate(2024, 1, 31), QTime(14, 0)).addMSecs(talk.begin);
-            const QString path =
-                programFolder.path() + QStringLiteral("/%1/GLogger%2-%3.wav")
-                                           .arg(upAt.time().hour(), 2, 10, QLatin1Char('0'))
-                                           .arg(port, 2, 10, QLatin1Char('0'))
-                                           .arg(upAt.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+            const QString path = recordingOf(port, talk);
             SCOPED_TRACE(path.toStdString());
             const WavFacts wav = readWav(path);
             ASSERT_TRUE(wav.opened);
             EXPECT_EQ(wav.sampleRate, 8000);
-            EXPECT_EQ(wav.channels, GetParam());
+            EXPECT_EQ(wav.channels, GetParam().channels);
             EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
             const int64_t end = talk.end < 0 ? loggersOff : talk.end;
             EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
@@ -147,7 +65,7 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     EXPECT_GT(answered, 20);
     EXPECT_TRUE(secondBoard);
     int files = 0;
-    for (QDirIterator it(programFolder.path(), {QStringLiteral("*.wav")}, QDir::Files,
+    for (QDirIterator it(programFolder->path(), {QStringLiteral("*.wav")}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext(); it.next()) {
         ++files;
@@ -160,35 +78,38 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     }
     EXPECT_EQ(lines("memEntrantes").size() - 1 + lines("memSaintes").size() - 1, answered);
 
-    // The trace: long arrows forward, short ones backward, digits and caller as dialled.
-    const QStringList status = lines("memStatus");
-    const auto tracedOn = [&](int port, const QString& what) {
-        QString joined;
-        const QString prefix = QStringLiteral("(nPort %1) %2").arg(port).arg(what);
-        for (const QString& line : status) {
-            const qsizetype at = line.indexOf(QLatin1Char('>'));
-            if (line.mid(at + 1).startsWith(prefix)) {
-                joined += line.mid(at + 1 + prefix.size());
-                joined += QLatin1Char('|');
+    // The trace of the first answered call that the network side placed: long arrows for
+    // what comes from the network, short ones for what goes to it.
+    int port = 0;
+    const SeenTalk* talk = nullptr;
+    for (const auto& [p, calls] : talks) {
+        for (const SeenTalk& t : calls) {
+            if (talk == nullptr && t.direction == 1) {
+                port = p;
+                talk = &t;
             }
         }
-        return joined;
-    };
-    const auto& [port, calls] = *talks.begin();
-    const Talk& talk = calls.front();
+    }
+    ASSERT_NE(talk, nullptr);
     const QString forwardMf =
         tracedOn(port, QStringLiteral("MF ---------------------> ")).remove(QLatin1Char('|'));
-    EXPECT_TRUE(forwardMf.contains(QString::fromLatin1(talk.e1Number + "1" + talk.callerId + "F1")))
-        << forwardMf.toStdString();
-    EXPECT_TRUE(tracedOn(port + 30, QStringLiteral("MF --------> ")).startsWith("1|"));
+    EXPECT_TRUE(forwardMf.contains(forwardTones(*talk))) << forwardMf.toStdString();
+    EXPECT_TRUE(
+        tracedOn(port + 30, QStringLiteral("MF --------> ")).startsWith(line() ? "5|" : "1|"));
     EXPECT_TRUE(tracedOn(port, QStringLiteral("R2 --------------------------> ")).startsWith("1|"));
     EXPECT_TRUE(tracedOn(port + 30, QStringLiteral("R2 ---> ")).startsWith("13|"));
     EXPECT_TRUE(tracedOn(port, QStringLiteral("(OnCallerID) - CallerID:"))
-                    .contains(QString::fromLatin1(talk.callerId) + "|"));
+                    .contains(QString::fromLatin1(talk->callerId) + "|"));
 
     EXPECT_TRUE(form->close());
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, EndToEndCalls, ::testing::Values(2, 1));
+INSTANTIATE_TEST_SUITE_P(Sources, EndToEndCalls,
+                         ::testing::Values(Run{2, "line"}, Run{1, "line"}, Run{2, "events"},
+                                           Run{1, "events"}),
+                         [](const ::testing::TestParamInfo<Run>& run) {
+                             return std::string(run.param.traffic) +
+                                    std::to_string(run.param.channels) + "ch";
+                         });
 
 }  // namespace

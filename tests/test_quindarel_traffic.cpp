@@ -100,7 +100,7 @@ TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
 }
 
 TEST_F(QuindarelTraffic, CallsFollowTheCompelledSequence) {
-    writeIni("calls_per_hour=600\nalarms_per_hour=0\n");
+    writeIni("traffic=events\ncalls_per_hour=600\nalarms_per_hour=0\n");
     watchCalls();
     start();
     createLoggers(1, 30);

@@ -12,6 +12,7 @@ struct LineTrafficOptions {
     uint32_t seed = 1;
     bool randomCalls = true;  // off: only the calls scheduled by hand
     int meanIdleMs = 15000;   // between two calls of a time slot
+    int meanTalkMs = 40000;   // of an answered call
     LineShape shape;
 };
 

@@ -5,11 +5,12 @@
 
 namespace quindarel::r2 {
 
-R2LineTraffic::R2LineTraffic(std::unique_ptr<LineFeed> feed)
+R2LineTraffic::R2LineTraffic(std::unique_ptr<LineFeed> feed, int64_t startMs)
     : feed_(std::move(feed)),
       lines_(std::size_t(feed_->links())),
       decoder_(feed_->links()),
-      audio_(std::size_t(feed_->links() * kSlots)) {}
+      audio_(std::size_t(feed_->links() * kSlots)),
+      startMs_(startMs) {}
 
 void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
     decoder_.setWatched(card - 1, slot, monitored);
@@ -17,7 +18,7 @@ void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
 
 void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
     SinkEvents events(sink);
-    while (running_ && ms_ < nowMs) {
+    while (running_ && ms_ < nowMs - startMs_) {
         if (!feed_->tick(ms_, lines_)) {
             running_ = false;
             break;
@@ -26,14 +27,30 @@ void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
         passAudio(sink);
         ++ms_;
     }
+    flushAudio(sink);
+}
+
+// A recording gets the line up to the clock's now, as a board's buffer would give it.
+void R2LineTraffic::flushAudio(TrafficSink& sink) {
+    for (int link = 0; link < feed_->links(); ++link) {
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            AudioBuffer& buffer = audio_[std::size_t(link * kSlots + slot - 1)];
+            if (buffer.filled > 0)
+                sink.audio(link + 1, slot, buffer.forward.data(), buffer.backward.data(),
+                           buffer.filled);
+            buffer.filled = 0;
+        }
+    }
 }
 
 void R2LineTraffic::passAudio(TrafficSink& sink) {
     for (int link = 0; link < feed_->links(); ++link) {
         for (int slot = 1; slot <= kSlots; ++slot) {
-            if (!decoder_.watched(link, slot) || !sink.wantsAudio(link + 1, slot))
-                continue;
             AudioBuffer& buffer = audio_[std::size_t(link * kSlots + slot - 1)];
+            if (!decoder_.watched(link, slot) || !sink.wantsAudio(link + 1, slot)) {
+                buffer.filled = 0;
+                continue;
+            }
             const auto& tick = lines_[std::size_t(link)].slots[std::size_t(slot - 1)];
             expandAlaw(tick[kFromNetwork].alaw.data(), buffer.forward.data() + buffer.filled,
                        kTickSamples);

@@ -15,7 +15,8 @@ namespace quindarel::r2 {
 // the sink as the line carried it.
 class R2LineTraffic : public TrafficSource {
   public:
-    explicit R2LineTraffic(std::unique_ptr<LineFeed> feed);
+    // The line's millisecond 0 is `startMs` on the clock advanceTo() counts by.
+    explicit R2LineTraffic(std::unique_ptr<LineFeed> feed, int64_t startMs = 0);
     void setMonitored(int card, int slot, bool monitored) override;
     void advanceTo(int64_t nowMs, TrafficSink& sink) override;
     LineFeed& feed() { return *feed_; }
@@ -31,11 +32,13 @@ class R2LineTraffic : public TrafficSource {
     };
 
     void passAudio(TrafficSink& sink);
+    void flushAudio(TrafficSink& sink);
 
     std::unique_ptr<LineFeed> feed_;
     std::vector<LinkTick> lines_;
     LineDecoder decoder_;
     std::vector<AudioBuffer> audio_;
+    int64_t startMs_;
     int64_t ms_ = 0;
     bool running_ = true;
 };

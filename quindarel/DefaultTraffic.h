@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QStringList>
+
+#include "quindarel/Settings.h"
+#include "quindarel/TrafficSource.h"
+
+namespace quindarel {
+
+// The traffic the settings ask for, starting at `startMs` on the library's clock. A capture
+// that cannot be read is warned about, named in `badKeys`, and generated calls serve.
+std::unique_ptr<TrafficSource> makeTraffic(const Settings& settings, int64_t startMs,
+                                           QStringList* badKeys);
+
+}  // namespace quindarel

@@ -1,0 +1,116 @@
+#include "tests/support/QuindarelWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "log/LogPane.h"
+#include "quindarel/Quindarel.h"
+#include "tests/support/FormFixture.h"
+
+namespace {
+
+class LibraryTimeClock final : public Clock {
+  public:
+    explicit LibraryTimeClock(const quindarel::SimulatedControl& control) : control_(control) {}
+    QDate currentDate() const override { return now().date(); }
+    QTime currentTime() const override { return now().time(); }
+
+  private:
+    QDateTime now() const {
+        return QDateTime(QDate(2024, 1, 31), QTime(14, 0)).addMSecs(control_.nowMs());
+    }
+    const quindarel::SimulatedControl& control_;
+};
+
+}  // namespace
+
+void QuindarelWindow::TearDown() {
+    form.reset();
+    qunsetenv("QUINDAREL_CONFIG");
+}
+
+void QuindarelWindow::open(const QByteArray& settings) {
+    form.reset();
+    talks.clear();
+    ended.clear();
+    QFile ini(settingsFolder.filePath(QStringLiteral("quindarel.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(settings);
+    ini.close();
+    qputenv("QUINDAREL_CONFIG", QFile::encodeName(ini.fileName()));
+
+    programFolder = std::make_unique<QTemporaryDir>();
+    root = std::make_unique<QTemporaryDir>();
+    auto simulated = std::make_unique<quindarel::SimulatedControl>(
+        quindarel::ControlOptions{.realTimeClock = false});
+    control = simulated.get();
+    control->setEventTap([this](const quindarel::LibraryEvent& e) { watch(e); });
+    Platform platform;
+    platform.board = std::move(simulated);
+    platform.library = {&vt_GetCallerId, &vt_GetE1Number};
+    platform.clock = std::make_unique<LibraryTimeClock>(*control);
+    platform.dialogs = std::make_unique<CapturedDialogs>();
+    platform.shell = std::make_unique<RecordedShell>();
+    platform.programFolder = programFolder->path() + QLatin1Char('/');
+    platform.fileSystemRoot = root->path() + QLatin1Char('/');
+    form = std::make_unique<TForm1Cls>(std::move(platform));
+}
+
+void QuindarelWindow::watch(const quindarel::LibraryEvent& e) {
+    if (e.id != board::DispatchId::OnLoggerEvent) {
+        return;
+    }
+    if (e.b == 22) {
+        char buffer[257];
+        SeenTalk talk;
+        talk.begin = control->nowMs();
+        vt_GetCallerId(e.a, buffer);
+        talk.callerId = buffer;
+        vt_GetE1Number(e.a, buffer);
+        talk.e1Number = buffer;
+        talk.direction = control->GetLoggerDirection(e.a);
+        talks[e.a].push_back(talk);
+    } else if (e.b == 23) {
+        ++ended[e.a];
+        // A call that was never answered ends too: it leaves the last talk alone.
+        auto found = talks.find(e.a);
+        if (found != talks.end() && found->second.back().end < 0) {
+            found->second.back().end = control->nowMs();
+        }
+    }
+}
+
+void QuindarelWindow::click(const char* name) {
+    QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+}
+
+QStringList QuindarelWindow::lines(const char* pane) const {
+    const LogPane* p = form->findChild<LogPane*>(QLatin1String(pane));
+    QStringList all;
+    for (qsizetype i = 0; i < p->lineCount(); ++i) {
+        all << p->line(i);
+    }
+    return all;
+}
+
+QString QuindarelWindow::tracedOn(int port, const QString& what) const {
+    QString joined;
+    const QString prefix = QStringLiteral("(nPort %1) %2").arg(port).arg(what);
+    for (const QString& line : lines("memStatus")) {
+        const qsizetype at = line.indexOf(QLatin1Char('>'));
+        if (line.mid(at + 1).startsWith(prefix)) {
+            joined += line.mid(at + 1 + prefix.size());
+            joined += QLatin1Char('|');
+        }
+    }
+    return joined;
+}
+
+QString QuindarelWindow::recordingOf(int port, const SeenTalk& talk) const {
+    const QDateTime upAt = QDateTime(QDate(2024, 1, 31), QTime(14, 0)).addMSecs(talk.begin);
+    return programFolder->path() + QStringLiteral("/%1/GLogger%2-%3.wav")
+                                       .arg(upAt.time().hour(), 2, 10, QLatin1Char('0'))
+                                       .arg(port, 2, 10, QLatin1Char('0'))
+                                       .arg(upAt.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+}

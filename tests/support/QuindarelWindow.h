@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "app/TForm1Cls.h"
+#include "quindarel/LibraryEvent.h"
+#include "quindarel/SimulatedControl.h"
+
+// An answered call as the logger sees it: from its line-ready event to its release.
+struct SeenTalk {
+    int64_t begin = 0;
+    int64_t end = -1;  // still up
+    QByteArray callerId;
+    QByteArray e1Number;
+    int direction = 0;  // GetLoggerDirection: 1 incoming, 2 outgoing
+};
+
+// The real window on the simulated library with a virtual clock; the window's clock follows
+// the library's from 31 January 2024, 14:00:00.
+class QuindarelWindow : public ::testing::Test {
+  protected:
+    void TearDown() override;
+    // Writes quindarel.ini with `settings` and opens a new window (closing one still open).
+    void open(const QByteArray& settings);
+    void click(const char* name);
+    QStringList lines(const char* pane) const;
+    // What followed `what` on every line of the port in the status pane, joined by '|'.
+    QString tracedOn(int port, const QString& what) const;
+    // Where the logger puts the recording of a talk on `port`.
+    QString recordingOf(int port, const SeenTalk& talk) const;
+    // Every event the window gets, before it does.
+    virtual void watch(const quindarel::LibraryEvent& event);
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<QTemporaryDir> programFolder;
+    std::unique_ptr<QTemporaryDir> root;
+    quindarel::SimulatedControl* control = nullptr;
+    std::unique_ptr<TForm1Cls> form;
+    std::map<int, std::vector<SeenTalk>> talks;
+    std::map<int, int> ended;
+};
