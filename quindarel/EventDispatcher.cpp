@@ -13,12 +13,18 @@ void EventDispatcher::post(LibraryEvent event) {
     queue_.push_back(std::move(event));
     if (!posted_ && !delivering_) {
         posted_ = true;
-        QMetaObject::invokeMethod(this, &EventDispatcher::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &EventDispatcher::deliverPosted, Qt::QueuedConnection);
     }
 }
 
-void EventDispatcher::deliver() {
+// Only the posted call clears the flag: a direct delivery leaves that call pending, so a
+// virtual clock that delivers after every tick does not queue one more call each time.
+void EventDispatcher::deliverPosted() {
     posted_ = false;
+    deliver();
+}
+
+void EventDispatcher::deliver() {
     if (delivering_) {
         return;  // a handler ran the event loop; the outer loop carries on
     }

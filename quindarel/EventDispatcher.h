@@ -28,6 +28,7 @@ class EventDispatcher : public QObject {
     bool idle() const { return queue_.empty(); }
 
   private:
+    void deliverPosted();
     void dispatch(const LibraryEvent& event);
 
     std::deque<LibraryEvent> queue_;
