@@ -245,6 +245,27 @@ qsizetype SoakRig::statusLineCount() const {
     return form_->findChild<LogPane*>(QStringLiteral("memStatus"))->lineCount();
 }
 
+SoakRig::PaneFigures SoakRig::paneFigures() {
+    constexpr int64_t kIndexBytes = 8;
+    PaneFigures total;
+    QByteArray bytes;
+    for (const char* name : {"memStatus", "memEntrantes", "memSaintes"}) {
+        const auto* pane = form_->findChild<LogPane*>(QLatin1String(name));
+        PaneFigures& read = paneFigures_[QLatin1String(name)];
+        if (pane->lineCount() < read.lines) {
+            read = {};  // cleared
+        }
+        for (; read.lines < pane->lineCount(); ++read.lines) {
+            bytes.resize(0);
+            pane->appendWindows1252(read.lines, bytes);
+            read.bytes += bytes.size() + kIndexBytes;
+        }
+        total.lines += read.lines;
+        total.bytes += read.bytes;
+    }
+    return total;
+}
+
 QStringList SoakRig::errorBoxes() const {
     return boxes_->shown;
 }

@@ -68,6 +68,13 @@ class SoakRig {
     // The files being recorded now.
     QStringList openRecordings() const;
     qsizetype statusLineCount() const;
+    // Lines of the three panes, and the bytes their stores hold for them: each line's
+    // Windows-1252 bytes plus an index entry of 8. Reads only lines added since last asked.
+    struct PaneFigures {
+        qsizetype lines = 0;
+        int64_t bytes = 0;
+    };
+    PaneFigures paneFigures();
     // What the window and the library must agree on at the end; empty when all held.
     QStringList closingFaults();
     static long residentKilobytes();
@@ -90,5 +97,6 @@ class SoakRig {
     Boxes* boxes_ = nullptr;
     std::unique_ptr<TForm1Cls> form_;
     std::map<int, std::deque<QString>> recordingPaths_;
+    std::map<QString, PaneFigures> paneFigures_;  // by pane, what was read so far
     Ledger ledger_;
 };
