@@ -21,8 +21,9 @@ std::unique_ptr<TrafficSource> lineTraffic(const Settings& settings, int64_t sta
         line = r2::makeCaptureReplay(settings.capture, startMs);
         if (!line) {
             qWarning().noquote() << QStringLiteral(
-                                        "quindarel: a captura \"%1\" não pôde ser lida; usando "
-                                        "chamadas geradas")
+                                        "quindarel: valor inválido \"%1\" para a chave "
+                                        "\"capture\": o arquivo não pôde ser lido; usando o "
+                                        "padrão, chamadas geradas")
                                         .arg(settings.capture);
             if (badKeys != nullptr) {
                 *badKeys << QStringLiteral("capture");

@@ -36,13 +36,15 @@ TEST_F(QuindarelSettings, DefaultsServeWithoutAFile) {
     EXPECT_EQ(s.boards, 2);
     EXPECT_EQ(s.channels, 2);
     EXPECT_TRUE(s.faults.empty());
+    EXPECT_EQ(s.traffic, quindarel::Settings::Traffic::Line);
+    EXPECT_TRUE(s.capture.isEmpty());
     EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST_F(QuindarelSettings, ReadsTheFileInConfigPath) {
     writeIni(
         "boards=3\nseed=77\ncalls_per_hour=120\ncall_seconds=15\nalarms_per_hour=0\n"
-        "channels=1\n");
+        "channels=1\ntraffic=Events\n");
     start();
     const quindarel::Settings& s = control->settings();
     EXPECT_EQ(s.boards, 3);
@@ -51,6 +53,7 @@ TEST_F(QuindarelSettings, ReadsTheFileInConfigPath) {
     EXPECT_EQ(s.callSeconds, 15);
     EXPECT_EQ(s.alarmsPerHour, 0);
     EXPECT_EQ(s.channels, 1);
+    EXPECT_EQ(s.traffic, quindarel::Settings::Traffic::Events);
     EXPECT_EQ(control->GetPortCount(), 180);
 }
 
@@ -106,6 +109,8 @@ const BadValue kBadValues[] = {
     {"fail=RecordFile", "fail"},
     {"fail=RecordFile:x", "fail"},
     {"calls_per_hour=", "calls_per_hour"},
+    {"traffic=calls", "traffic"},
+    {"capture=/nonexistent/line.cap", "capture"},  // only known bad once opened
 };
 
 TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {
