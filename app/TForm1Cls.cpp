@@ -178,14 +178,6 @@ void TForm1Cls::runCommand(void (TForm1Cls::*handler)()) {
     }
 }
 
-void TForm1Cls::runEvent(const std::function<void()>& handler) noexcept {
-    try {
-        handler();
-    } catch (const std::exception&) {
-        // An event has nobody to tell; its handler simply ends here.
-    }
-}
-
 void TForm1Cls::showValue(QLabel* label, int32_t value) {
     const QString text = QString::number(value);
     label->setText(text);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include <QHash>
@@ -58,8 +59,16 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     void btnLeiaMeClick();
     // Runs an operator command; a platform error ends it and is shown in the error box.
     void runCommand(void (TForm1Cls::*handler)());
-    // Runs a board event's handler; a platform error ends it without a box.
-    void runEvent(const std::function<void()>& handler) noexcept;
+    // Runs a board event's handler; a platform error ends it without a box. A template, so
+    // that the handler is called directly: events come by the million.
+    template <typename Handler>
+    void runEvent(const Handler& handler) noexcept {
+        try {
+            handler();
+        } catch (const std::exception&) {
+            // An event has nobody to tell; its handler simply ends here.
+        }
+    }
 
     // log/
     void btnSalvarlogClick();

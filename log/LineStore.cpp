@@ -23,7 +23,7 @@ const std::array<char16_t, 32>& highCharacters() {
 }
 
 // Writes text.size() bytes; false when some character has no byte of its own.
-bool encode(QStringView text, char* out) {
+bool encodeSlowly(QStringView text, char* out) {
     bool exact = true;
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
@@ -41,6 +41,20 @@ bool encode(QStringView text, char* out) {
         }
     }
     return exact;
+}
+
+// Almost every line is Latin-1 outside 0x80-0x9F, whose bytes are its characters: a loop
+// without branches takes those, and only a line with another character goes the slow way.
+bool encode(QStringView text, char* out) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    bool other = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        out[i] = static_cast<char>(unit);
+        other |= unit > 0xFF || static_cast<char16_t>(unit - 0x80) < 0x20;
+    }
+    return !other || encodeSlowly(text, out);
 }
 
 }  // namespace
@@ -70,8 +84,11 @@ void LineStore::appendRaw(const char* bytes, qsizetype size) {
         }
         const int64_t offset = bytes_ & (kBlock - 1);
         const qsizetype piece = std::min<qsizetype>(size, kBlock - offset);
-        std::memcpy(blocks_[block].get() + offset, bytes, static_cast<std::size_t>(piece));
-        bytes += piece;
+        // No bytes: they are already in place.
+        if (bytes != nullptr) {
+            std::memcpy(blocks_[block].get() + offset, bytes, static_cast<std::size_t>(piece));
+            bytes += piece;
+        }
         size -= piece;
         bytes_ += piece;
     }
@@ -79,21 +96,34 @@ void LineStore::appendRaw(const char* bytes, qsizetype size) {
 }
 
 void LineStore::append(QByteArrayView head, QStringView tail) {
-    QVarLengthArray<char, 512> bytes(head.size() + tail.size());
-    if (!head.isEmpty()) {
-        std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
+    const qsizetype size = head.size() + tail.size();
+    constexpr int64_t kBlock = int64_t{1} << kBlockBits;
+    const auto block = static_cast<std::size_t>(bytes_ >> kBlockBits);
+    const int64_t offset = bytes_ & (kBlock - 1);
+    bool exact = true;
+    if (block < blocks_.size() && offset + size <= kBlock) {
+        // The line fits in the current block: encoded in place, with no copy between.
+        char* at = blocks_[block].get() + offset;
+        if (!head.isEmpty()) {
+            std::memcpy(at, head.data(), static_cast<std::size_t>(head.size()));
+        }
+        exact = encode(tail, at + head.size());
+        appendRaw(nullptr, size);
+    } else {
+        QVarLengthArray<char, 512> bytes(size);
+        if (!head.isEmpty()) {
+            std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
+        }
+        exact = encode(tail, bytes.data() + head.size());
+        appendRaw(bytes.data(), bytes.size());
     }
-    const bool exact = encode(tail, bytes.data() + head.size());
-    appendRaw(bytes.data(), bytes.size());
     if (!exact) {
         wide_.emplace(count_ - 1, calllog::fromWindows1252(head).append(tail));
     }
 }
 
-void LineStore::copy(qsizetype index, char* out) const {
+void LineStore::copy(int64_t at, int64_t end, char* out) const {
     constexpr int64_t kBlock = int64_t{1} << kBlockBits;
-    int64_t at = start(index);
-    const int64_t end = start(index + 1);
     while (at < end) {
         const int64_t offset = at & (kBlock - 1);
         const int64_t piece = std::min(end - at, kBlock - offset);
@@ -107,7 +137,24 @@ void LineStore::copy(qsizetype index, char* out) const {
 void LineStore::appendBytes(qsizetype index, QByteArray& out) const {
     const qsizetype old = out.size();
     out.resize(old + static_cast<qsizetype>(start(index + 1) - start(index)));
-    copy(index, out.data() + old);
+    copy(start(index), start(index + 1), out.data() + old);
+}
+
+void LineStore::appendLines(qsizetype first, qsizetype count, QByteArrayView end,
+                            QByteArray& out) const {
+    const int64_t from = start(first);
+    const qsizetype old = out.size();
+    out.resize(old + static_cast<qsizetype>(start(first + count) - from) + count * end.size());
+    char* at = out.data() + old;
+    int64_t lineStart = from;
+    for (qsizetype i = first; i < first + count; ++i) {
+        const int64_t lineEnd = start(i + 1);
+        copy(lineStart, lineEnd, at);
+        at += lineEnd - lineStart;
+        std::memcpy(at, end.data(), static_cast<std::size_t>(end.size()));
+        at += end.size();
+        lineStart = lineEnd;
+    }
 }
 
 QString LineStore::text(qsizetype index) const {
@@ -117,7 +164,7 @@ QString LineStore::text(qsizetype index) const {
         }
     }
     QVarLengthArray<char, 512> bytes(static_cast<qsizetype>(start(index + 1) - start(index)));
-    copy(index, bytes.data());
+    copy(start(index), start(index + 1), bytes.data());
     return calllog::fromWindows1252(QByteArrayView(bytes.data(), bytes.size()));
 }
 

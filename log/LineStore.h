@@ -27,6 +27,8 @@ class LineStore {
     QString text(qsizetype index) const;
     // Appends the line's Windows-1252 bytes to `out`.
     void appendBytes(qsizetype index, QByteArray& out) const;
+    // Appends lines [first, first + count), each followed by `end`, in one go.
+    void appendLines(qsizetype first, qsizetype count, QByteArrayView end, QByteArray& out) const;
     void clear();
 
   private:
@@ -34,8 +36,9 @@ class LineStore {
     static constexpr int kIndexBits = 16;
 
     int64_t start(qsizetype index) const;
+    // Indexes `size` more bytes as a line, copying them from `bytes` unless that is null.
     void appendRaw(const char* bytes, qsizetype size);
-    void copy(qsizetype index, char* out) const;
+    void copy(int64_t at, int64_t end, char* out) const;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::unique_ptr<int64_t[]>> starts_;

@@ -34,6 +34,22 @@ TEST(RecordingPathTest, FolderAndNameFollowTheClockAndThePort) {
     }
 }
 
+TEST(RecordingPathTest, NumbersAreWrittenAsPrintfWritesThem) {
+    for (const int port : {-123, -1, 0, 7, 99, 100, 32767}) {
+        for (const QDate date :
+             {QDate(-5, 3, 4), QDate(1, 1, 1), QDate(2024, 12, 31), QDate(12345, 6, 7)}) {
+            for (const QTime time : {QTime(0, 0, 0), QTime(23, 59, 59), QTime()}) {
+                EXPECT_EQ(calllog::recordingFileName(port, date, time),
+                          QString::asprintf("G%s%.2d-%04d%.2d%.2d_%.2d%.2d%.2d.wav", "Logger", port,
+                                            date.year(), date.month(), date.day(), time.hour(),
+                                            time.minute(), time.second()));
+                EXPECT_EQ(calllog::hourFolder("/p/", time),
+                          "/p/" + QString::asprintf("%.2d", time.hour()));
+            }
+        }
+    }
+}
+
 TEST(RecordingPathTest, AnExistingRecordingIsNeverReused) {
     std::set<QString> existing;
     const auto exists = [&](const QString& path) { return existing.count(path) > 0; };
@@ -93,6 +109,16 @@ TEST_F(RecordingPlaceTest, ASecondCallInTheSameSecondGetsANewFile) {
     QFile first(programFolder() + "14/GLogger05-20240131_140512.wav");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), "RIFF");
+}
+
+TEST_F(RecordingPlaceTest, EveryLineReadyMakesTheFolderAgainWithItsParents) {
+    board->sink->OnLoggerEvent(5, 22);
+    ASSERT_TRUE(QDir(programFolder() + "14").removeRecursively());
+    board->sink->OnLoggerEvent(5, 22);
+    EXPECT_TRUE(QDir(programFolder() + "14").exists());
+    ASSERT_TRUE(QDir(programFolder()).removeRecursively());
+    board->sink->OnLoggerEvent(5, 22);
+    EXPECT_TRUE(QDir(programFolder() + "14").exists());
 }
 
 TEST_F(RecordingPlaceTest, AnHourFolderThatCannotBeMadeIsNotReported) {
