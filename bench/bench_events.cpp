@@ -1,8 +1,9 @@
 // Board events per second through the real window: handlers, line writers, show-log switch,
 // channel filter and panes, with the status pane already holding 0, 1 million and 10
-// million lines.
+// million lines. Each figure is a median of several runs after a run that warms up.
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,21 +17,34 @@ namespace {
 
 constexpr std::size_t kRun = 300'000;
 constexpr std::size_t kBetweenRepaints = 10'000;
+constexpr int kRuns = 5;
 
-// Events per second over the best of three runs of kRun events.
-double eventRate(BenchWindow& window, const EventMix& mix) {
-    double best = 0;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Events per second: the median of kRuns runs of kRun events, after one run that is not
+// counted (the first pass through every handler, the first hour folder, the first blocks
+// of the store). `prepare` runs, untimed, before each run.
+template <typename Prepare>
+double eventRate(BenchWindow& window, const EventMix& mix, const Prepare& prepare) {
     static std::size_t next = 0;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> rates;
+    for (int run = 0; run <= kRuns; ++run) {
+        prepare();
+        BenchWindow::processEvents();
         const double start = nowSeconds();
         for (std::size_t done = 0; done < kRun; done += kBetweenRepaints) {
             mix.fire(window.events(), next, kBetweenRepaints);
             next += kBetweenRepaints;
             BenchWindow::processEvents();
         }
-        best = std::max(best, static_cast<double>(kRun) / (nowSeconds() - start));
+        if (run > 0) {
+            rates.push_back(static_cast<double>(kRun) / (nowSeconds() - start));
+        }
     }
-    return best;
+    return median(rates);
 }
 
 // Status lines per second written straight through AddStatusLine.
@@ -62,23 +76,25 @@ int main(int argc, char** argv) {
 
     printFigure("status_lines_per_s_at_0_lines", lineRate(window));
 
-    status.clear();
-    const double atZero = eventRate(window, mix);
+    // At 0 lines every run starts with an empty pane; the 1 million lines are written anew
+    // before each run; the 10 million only grow by the runs' lines.
+    const double atZero = eventRate(window, mix, [&] { status.clear(); });
     printFigure("events_per_s_at_0_lines", atZero);
 
-    status.clear();
     auto* filter = window.form().findChild<QLineEdit*>(QStringLiteral("txtCanal"));
     filter->setText(QStringLiteral("5"));
-    printFigure("events_per_s_filter_5_at_0_lines", eventRate(window, mix));
+    printFigure("events_per_s_filter_5_at_0_lines",
+                eventRate(window, mix, [&] { status.clear(); }));
     filter->clear();
 
-    status.clear();
-    window.fillStatus(1'000'000);
-    const double atMillion = eventRate(window, mix);
+    const double atMillion = eventRate(window, mix, [&] {
+        status.clear();
+        window.fillStatus(1'000'000);
+    });
     printFigure("events_per_s_at_1M_lines", atMillion);
 
     window.fillStatus(10'000'000);
-    const double atTenMillion = eventRate(window, mix);
+    const double atTenMillion = eventRate(window, mix, [] {});
     printFigure("events_per_s_at_10M_lines", atTenMillion);
     printFigure("slowdown_10M_vs_0_lines", atZero / atTenMillion);
     return 0;

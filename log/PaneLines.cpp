@@ -12,6 +12,21 @@ qsizetype PaneLines::storeIndex(qsizetype index) const {
     return run.storeFirst + (index - run.first);
 }
 
+void PaneLines::appendLines(qsizetype first, qsizetype count, QByteArrayView end,
+                            QByteArray& out) const {
+    if (count <= 0) {
+        return;
+    }
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), first,
+                                [](qsizetype i, const Run& r) { return i < r.first; });
+    const qsizetype last = first + count;
+    for (--run; first < last; ++run) {
+        const qsizetype n = std::min(last, run->first + run->count) - first;
+        store_.appendLines(run->storeFirst + (first - run->first), n, end, out);
+        first += n;
+    }
+}
+
 void PaneLines::append(QByteArrayView head, QStringView tail) {
     const qsizetype at = store_.size();
     store_.append(head, tail);

@@ -17,6 +17,9 @@ class PaneLines {
         store_.appendBytes(storeIndex(index), out);
     }
 
+    // Appends lines [first, first + count), each followed by `end`.
+    void appendLines(qsizetype first, qsizetype count, QByteArrayView end, QByteArray& out) const;
+
     void append(QByteArrayView head, QStringView tail);
     // Lines [first, first + count) become `lines`.
     void replace(qsizetype first, qsizetype count, const QStringList& lines);
