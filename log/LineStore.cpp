@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <QVarLengthArray>
+
+#include <sys/mman.h>
 
 #include "log/Windows1252.h"
 
@@ -59,6 +63,35 @@ bool encode(QStringView text, char* out) {
 
 }  // namespace
 
+void LineStore::Unmap::operator()(char* block) const {
+    ::munmap(block, std::size_t{1} << kBlockBits);
+}
+
+// Blocks sit on huge-page boundaries. From the third on the store is a big one, and its
+// blocks are asked for as huge pages: one page fault a block instead of 512, while a small
+// pane still takes only the pages its lines touch.
+LineStore::Block LineStore::newBlock(bool large) {
+    constexpr std::size_t kSize = std::size_t{1} << kBlockBits;
+    void* area =
+        ::mmap(nullptr, 2 * kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + kSize - 1) & ~(kSize - 1);
+    if (aligned > start) {
+        ::munmap(area, aligned - start);
+    }
+    if (const std::uintptr_t end = start + 2 * kSize; end > aligned + kSize) {
+        ::munmap(reinterpret_cast<void*>(aligned + kSize), end - aligned - kSize);
+    }
+    auto* block = reinterpret_cast<char*>(aligned);
+    if (large) {
+        ::madvise(block, kSize, MADV_HUGEPAGE);
+    }
+    return Block(block);
+}
+
 LineStore::LineStore() = default;
 LineStore::~LineStore() = default;
 
@@ -80,7 +113,7 @@ void LineStore::appendRaw(const char* bytes, qsizetype size) {
     while (size > 0) {
         const auto block = static_cast<std::size_t>(bytes_ >> kBlockBits);
         if (block == blocks_.size()) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+            blocks_.push_back(newBlock(blocks_.size() >= 2));
         }
         const int64_t offset = bytes_ & (kBlock - 1);
         const qsizetype piece = std::min<qsizetype>(size, kBlock - offset);

@@ -10,7 +10,7 @@
 #include <QString>
 
 // Append-only lines kept as their Windows-1252 bytes, about one byte a character plus
-// eight a line: the bytes run on through blocks of 1 MiB and an index holds where each line
+// eight a line: the bytes run on through blocks of 2 MiB and an index holds where each line
 // starts, so no line has an allocation of its own and nothing large is ever reallocated.
 // A line with characters the code page lacks keeps its text on the side; its bytes hold
 // '?' there, as a saved log does.
@@ -32,7 +32,7 @@ class LineStore {
     void clear();
 
   private:
-    static constexpr int kBlockBits = 20;
+    static constexpr int kBlockBits = 21;  // a huge page
     static constexpr int kIndexBits = 16;
 
     int64_t start(qsizetype index) const;
@@ -40,7 +40,13 @@ class LineStore {
     void appendRaw(const char* bytes, qsizetype size);
     void copy(int64_t at, int64_t end, char* out) const;
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct Unmap {
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char[], Unmap>;
+    static Block newBlock(bool large);
+
+    std::vector<Block> blocks_;
     std::vector<std::unique_ptr<int64_t[]>> starts_;
     int64_t bytes_ = 0;
     qsizetype count_ = 0;
