@@ -60,7 +60,9 @@ LineTrafficOptions quietLinks() {
 
 }  // namespace
 
-int main() {
+// With the argument "mf" only the MF part runs (for a profiler).
+int main(int argc, char** argv) {
+    const bool mfOnly = argc > 1 && std::string(argv[1]) == "mf";
     std::printf("r2_decode_cores %u\n", std::thread::hardware_concurrency());
     long events = 0;
 
@@ -79,6 +81,8 @@ int main() {
     std::printf("r2_decode_mf_core_fraction %.4f\n", mfFraction);
     std::printf("r2_decode_mf_realtime_factor %.1f\n", 1.0 / mfFraction);
     std::printf("r2_decode_mf_events %ld\n", events);
+    if (mfOnly)
+        return 0;
 
     LineGenerator idle(quietLinks());
     std::printf("r2_decode_idle_core_fraction %.5f\n", coreFraction(idle, 0, 10'000, &events));

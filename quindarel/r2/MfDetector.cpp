@@ -2,6 +2,9 @@
 
 #include <spandsp.h>
 
+#include "quindarel/r2/AlawTable.h"
+#include "quindarel/r2/R2Line.h"
+
 namespace quindarel::r2 {
 
 namespace {
@@ -59,11 +62,9 @@ void MfDetector::toneOff(int64_t when) {
     confirmed_ = holding_ = false;
 }
 
-char MfDetector::feed(const int16_t* samples, int count, int64_t now) {
+char MfDetector::feed(const uint8_t* alaw, int64_t now) {
     now_ = now;
-    int64_t energy = 0;
-    for (int i = 0; i < count; ++i)
-        energy += int32_t(samples[i]) * samples[i];
+    const int64_t energy = alawEnergy<kTickSamples>(alaw);
     windowSum_ += energy - window_[windowPos_];
     window_[windowPos_] = energy;
     windowPos_ = (windowPos_ + 1) & int(window_.size() - 1);
@@ -83,7 +84,9 @@ char MfDetector::feed(const int16_t* samples, int count, int64_t now) {
     }
     if (!running_)
         restartDetector();
-    r2_mf_rx(rx_, samples, count);
+    int16_t samples[kTickSamples];
+    expandAlaw(alaw, samples, kTickSamples);
+    r2_mf_rx(rx_, samples, kTickSamples);
     if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples)
         return 0;
     confirmed_ = holding_ = true;

@@ -23,9 +23,9 @@ class MfDetector {
     MfDetector& operator=(const MfDetector&) = delete;
 
     void reset(bool forward);
-    // Linear samples of one tick ending at sample time `now`; the newly counted tone's
+    // The A-law samples of one tick ending at sample time `now`; the newly counted tone's
     // character ('1'-'9', '0', 'B'-'F'), or 0.
-    char feed(const int16_t* samples, int count, int64_t now);
+    char feed(const uint8_t* alaw, int64_t now);
     // The other direction started or ended a tone at sample time `when`.
     void noteOtherDirection(bool started, int64_t when);
     // Whether a tone is on (for the other direction's bookkeeping).

@@ -1,7 +1,5 @@
 #include "quindarel/r2/SlotDecoder.h"
 
-#include "quindarel/r2/AlawTable.h"
-
 namespace quindarel::r2 {
 
 namespace {
@@ -26,10 +24,13 @@ void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now,
             listen({past[0].data(), past[1].data()}, now - age * kTickSamples, events);
         }
     }
-    auto& slot = history_[std::size_t(historyPos_)];
-    slot[0] = tick[0].alaw;
-    slot[1] = tick[1].alaw;
-    historyPos_ = (historyPos_ + 1) % kHistory;
+    // Only a seizure looks back, and a line under a call cannot be seized.
+    if (call_.seizedBy < 0) {
+        auto& slot = history_[std::size_t(historyPos_)];
+        slot[0] = tick[0].alaw;
+        slot[1] = tick[1].alaw;
+        historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
+    }
     if (mfActive_)
         listen({tick[0].alaw.data(), tick[1].alaw.data()}, now, events);
 }
@@ -37,10 +38,8 @@ void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now,
 void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
                          DecoderEvents& events) {
     for (int dir = 0; dir < 2 && mfActive_; ++dir) {
-        int16_t linear[kTickSamples];
-        expandAlaw(alaw[std::size_t(dir)], linear, kTickSamples);
         const bool wasOn = mf_[dir].toneOn();
-        const char tone = mf_[dir].feed(linear, kTickSamples, now);
+        const char tone = mf_[dir].feed(alaw[std::size_t(dir)], now);
         if (mf_[dir].toneOn() != wasOn)
             mf_[1 - dir].noteOtherDirection(!wasOn, now);
         if (tone == 0)
@@ -58,6 +57,14 @@ void SlotDecoder::resync(const std::array<DirectionTick, 2>& tick) {
         cas_[dir].reset(tick[dir].cas);
     call_ = {};
     mfActive_ = false;
+    clearHistory();
+}
+
+// What the history kept from before must not be heard at the next seizure.
+void SlotDecoder::clearHistory() {
+    for (auto& past : history_)
+        for (auto& dir : past)
+            dir.fill(kAlawSilence);
 }
 
 void SlotDecoder::lineChanged(int dir, uint8_t bits, DecoderEvents& events) {
@@ -97,6 +104,7 @@ void SlotDecoder::seize(int dir, DecoderEvents& events) {
 }
 
 void SlotDecoder::release(DecoderEvents& events) {
+    clearHistory();
     call_.seizedBy = -1;
     mfActive_ = false;
     next_ = Next::None;

@@ -33,6 +33,7 @@ class SlotDecoder {
     void seize(int dir, DecoderEvents& events);
     void listen(const std::array<const uint8_t*, 2>& alaw, int64_t now, DecoderEvents& events);
     void release(DecoderEvents& events);
+    void clearHistory();
 
     int link_;
     int slot_;
