@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kRun = 300'000;
 constexpr std::size_t kBetweenRepaints = 10'000;
 constexpr int kRuns = 5;
+constexpr int kWarmUpRuns = 3;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -73,6 +74,13 @@ int main(int argc, char** argv) {
     BenchWindow window;
     const EventMix mix(1 << 20, 42);
     LogPane& status = window.pane("memStatus");
+
+    // The first half-million or so events of a process run at about 60 % of the speed of the
+    // rest, whatever the panes hold; they are left out of every figure.
+    for (int run = 0; run < kWarmUpRuns; ++run) {
+        eventRate(window, mix, [&] { status.clear(); });
+    }
+    status.clear();
 
     printFigure("status_lines_per_s_at_0_lines", lineRate(window));
 

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     }
     printFigure("save_bytes",
                 static_cast<double>(contents[0].size() + contents[1].size() + contents[2].size()));
+    printFigure("save_seconds", bestSave);
+    printFigure("plain_write_seconds", bestPlain);
     printFigure("save_vs_plain_write", bestSave / bestPlain);
     return 0;
 }

@@ -9,7 +9,7 @@ ninja -C "$build" >/dev/null
 echo "cores $(nproc)"
 export QT_QPA_PLATFORM=offscreen
 for program in "$build"/bench/bench_*; do
-    [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] || continue
     echo "# $(basename "$program")"
     "$program" | grep -v '^cores '
 done
