@@ -1,5 +1,8 @@
 #include "quindarel/r2/MfDetector.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <spandsp.h>
 
 #include "quindarel/r2/AlawTable.h"
@@ -15,6 +18,12 @@ constexpr int64_t kConfirmSamples = 140;
 constexpr int64_t kSameToneGap = 150 * 8;
 // Below about -45 dBm0 over 16 ms nothing r2_mf_rx could take for a tone is on the line.
 constexpr int64_t kSilenceEnergy = 16 * 8 * 90 * 90;
+constexpr uint64_t kSilentWord = 0x0101010101010101ULL * kAlawSilence;
+
+int64_t silentTickEnergy() {
+    const int64_t sample = kAlaw.linear[kAlawSilence];
+    return sample * sample * kTickSamples;
+}
 }  // namespace
 
 MfDetector::MfDetector() {
@@ -64,7 +73,19 @@ void MfDetector::toneOff(int64_t when) {
 
 char MfDetector::feed(const uint8_t* alaw, int64_t now) {
     now_ = now;
-    const int64_t energy = alawEnergy<kTickSamples>(alaw);
+    static_assert(kTickSamples == 8);
+    // A direction is silent between its tones most of the time: one comparison for those.
+    uint64_t word = 0;
+    std::memcpy(&word, alaw, sizeof word);
+    const bool silentTick = word == kSilentWord;
+    int16_t samples[kTickSamples];
+    int64_t energy = 0;
+    if (silentTick) {
+        energy = silentTickEnergy();
+    } else {
+        expandAlaw(alaw, samples, kTickSamples);
+        energy = energyOf8(samples);
+    }
     windowSum_ += energy - window_[windowPos_];
     window_[windowPos_] = energy;
     windowPos_ = (windowPos_ + 1) & int(window_.size() - 1);
@@ -82,10 +103,14 @@ char MfDetector::feed(const uint8_t* alaw, int64_t now) {
         toneOff(now);
         running_ = false;
     }
-    if (!running_)
+    if (!running_) {
+        // The tail of a tone that just ended, or a gap in one: nothing to start on yet.
+        if (energy * int64_t(window_.size()) < kSilenceEnergy)
+            return 0;
         restartDetector();
-    int16_t samples[kTickSamples];
-    expandAlaw(alaw, samples, kTickSamples);
+    }
+    if (silentTick)
+        std::fill(samples, samples + kTickSamples, kAlaw.linear[kAlawSilence]);
     r2_mf_rx(rx_, samples, kTickSamples);
     if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples)
         return 0;
