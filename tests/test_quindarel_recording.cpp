@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QuindarelFixture.h"
 
 namespace {
@@ -158,28 +159,6 @@ TEST_F(QuindarelRecording, AFileCutByAKillStillPlays) {
     EXPECT_GE(wav.frames, 2 * 8000);
     EXPECT_LE(wav.frames, 2500 * 8);
 }
-
-// Files may grow only so far while it lives; a write past that fails as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(QuindarelRecording, AFullDiskEndsTheRecordingWithAPlayableFile) {
     start();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/soak/SoakRig.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -44,28 +45,6 @@ void stopAll(SoakRig& rig) {
     rig.click("btnFinaliza");
     rig.deliverEvents();
 }
-
-// Files may grow only so far while it lives, as on a disk that has filled up.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST(ReliabilityFaults, AFullDiskEndsRecordingsWholeAndLaterCallsRecordAgain) {
     SoakRig rig(busyLines());
