@@ -1,41 +1,28 @@
 #include "TraceSink.h"
 
-namespace {
-bool firstDirection(int port) {
-    return port < 1 || (port - 1) % 60 < 30;
-}
+#include "log/Windows1252.h"
+#include "monitor/AlarmText.h"
+#include "monitor/Arrows.h"
+#include "recording/ProgressText.h"
 
-QString progressText(int status, const quindarel::CallData& call) {
+namespace {
+
+QString loggerText(int status, const quindarel::CallData& call) {
+    if (const auto text = calllog::progressText(static_cast<int16_t>(status))) {
+        return *text;
+    }
     switch (status) {
-        case 1:
-            return QStringLiteral("Linha de Assinante Livre com Tarifação");
-        case 2:
-            return QStringLiteral("Ocupada");
-        case 3:
-            return QStringLiteral("Linha de assinante mudado");
-        case 4:
-            return QStringLiteral("Congestionamento");
-        case 5:
-            return QStringLiteral("Assinante Livre sem tarifação");
-        case 6:
-            return QStringLiteral(
-                "Assinante Livre com tarifação e colocar retensão sob ctrl do assinante chamado");
-        case 7:
-            return QStringLiteral("Nível ou Numero Vago");
-        case 20:
-            return QStringLiteral("Assinante B desligou");
-        case 21:
-            return QStringLiteral("Assinante B retornou a ligação");
         case 22:
-            return QStringLiteral("Logger LineReady %1(Caller ID: %2, E1 Number: %3)")
-                .arg(call.direction == 1 ? QStringLiteral("Entrante") : QStringLiteral("Sainte"),
-                     QString::fromLatin1(call.callerId), QString::fromLatin1(call.e1Number));
+            return calllog::lineReadyText(call.direction == 1,
+                                          calllog::fromWindows1252(call.callerId),
+                                          calllog::fromWindows1252(call.e1Number));
         case 23:
-            return QStringLiteral("Logger LineOff");
+            return QStringLiteral("(OnLoggerEvent) - Logger LineOff");
         default:
-            return QString::number(status);
+            return QStringLiteral("(OnLoggerEvent) - ") + QString::number(status);
     }
 }
+
 }  // namespace
 
 void TraceSink::line(int port, const QString& text) {
@@ -48,15 +35,11 @@ void TraceSink::line(int port, const QString& text) {
 }
 
 void TraceSink::r2Signal(int port, int signal) {
-    line(port, (firstDirection(port) ? QStringLiteral("R2 --------------------------> ")
-                                     : QStringLiteral("R2 ---> ")) +
-                   QString::number(signal));
+    line(port, calllog::r2Arrow(port) + QString::number(signal));
 }
 
 void TraceSink::mfDigit(int port, int digit) {
-    line(port, (firstDirection(port) ? QStringLiteral("MF ---------------------> ")
-                                     : QStringLiteral("MF --------> ")) +
-                   QChar(digit & 0xFF));
+    line(port, calllog::mfArrow(port) + calllog::fromWindows1252(static_cast<char>(digit & 0xFF)));
 }
 
 void TraceSink::callerId(int port, const QString& number) {
@@ -68,5 +51,16 @@ void TraceSink::callData(int card, int slot, const quindarel::CallData& call) {
 }
 
 void TraceSink::loggerEvent(int port, int status) {
-    line(port, QStringLiteral("(OnLoggerEvent) - ") + progressText(status, calls_[port]));
+    line(port, loggerText(status, calls_[port]));
+}
+
+void TraceSink::e1Alarm(int card, int /*e1*/, int code, int data) {
+    if (const auto text =
+            calllog::alarmText(static_cast<int16_t>(code), static_cast<int16_t>(data))) {
+        line(0, QStringLiteral("(OnE1Alarm) - Placa ") + QString::number(card) + *text);
+    }
+}
+
+void TraceSink::boardError(int /*card*/, int code) {
+    line(0, QStringLiteral("(OnErrorDetected) - Erro: ") + QString::number(code));
 }

@@ -16,8 +16,8 @@ class TraceSink : public quindarel::TrafficSink {
     void callerId(int port, const QString& number) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
     void loggerEvent(int port, int status) override;
-    void e1Alarm(int, int, int, int) override {}
-    void boardError(int, int) override {}
+    void e1Alarm(int card, int e1, int code, int data) override;
+    void boardError(int card, int code) override;
     bool wantsAudio(int, int) const override { return false; }
     void audio(int, int, const int16_t*, const int16_t*, int) override {}
 
