@@ -26,12 +26,18 @@ class PaneTest : public FormFixture {
         QCoreApplication::processEvents();
     }
 
-    // Where the operator clicks to put the caret before `column` of `line`.
+    // Where the operator clicks to put the caret before `column` of `line`: on the row
+    // painted with that column.
     static QPoint pointAt(const LogPane* pane, qsizetype line, qsizetype column) {
         const QFontMetrics metrics = pane->fontMetrics();
-        const qsizetype row = line - pane->verticalScrollBar()->value();
-        return {3 + metrics.horizontalAdvance(pane->line(line).left(column)),
-                static_cast<int>(row) * metrics.lineSpacing() + metrics.lineSpacing() / 2};
+        for (const LogPane::Row& row : pane->shownRows()) {
+            if (row.line == line && column >= row.start && (column < row.end || row.lastOfLine)) {
+                const QString text = pane->line(line).mid(row.start, column - row.start);
+                return {3 + metrics.horizontalAdvance(text), row.top + metrics.lineSpacing() / 2};
+            }
+        }
+        ADD_FAILURE() << "line " << line << " column " << column << " is not shown";
+        return {};
     }
     static void clickAt(LogPane* pane, qsizetype line, qsizetype column,
                         Qt::KeyboardModifiers modifiers = {}) {
@@ -211,5 +217,181 @@ TEST_F(PaneTest, ManyLinesReadBackAndSaveWhole) {
     QTest::keyClick(status, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), status->line(kLines));
 }
+
+// A call line is longer than the call panes are wide: it wraps, so that the caller ID and
+// the E1 number, the data the pane is for, are on screen.
+const QString kCall = QString::fromUtf8("(OnLoggerEvent) - Entrante(ID: 1133224455, E1 Nº: 4001)");
+const QString kCallLine = kStamp + "(nPort 29) " + kCall;
+
+QString rowText(const LogPane* pane, const LogPane::Row& row) {
+    return pane->line(row.line).mid(row.start, row.end - row.start);
+}
+
+std::vector<LogPane::Row> rowsOfLine(const LogPane* pane, qsizetype line) {
+    std::vector<LogPane::Row> rows = pane->shownRows();
+    std::erase_if(rows, [&](const LogPane::Row& row) { return row.line != line; });
+    return rows;
+}
+
+// Every row is painted inside the pane, broken at a blank unless it is one word cut where
+// the row ends, and the rows make up the line.
+void expectWrappedWhole(const LogPane* pane, qsizetype line) {
+    const std::vector<LogPane::Row> rows = rowsOfLine(pane, line);
+    ASSERT_FALSE(rows.empty());
+    QString joined;
+    for (const LogPane::Row& row : rows) {
+        const QString text = rowText(pane, row);
+        EXPECT_LE(pane->fontMetrics().horizontalAdvance(text.trimmed()),
+                  pane->viewport()->width() - 6)
+            << text.toStdString();
+        EXPECT_TRUE(row.lastOfLine || text.endsWith(QLatin1Char(' ')) ||
+                    !text.contains(QLatin1Char(' ')))
+            << text.toStdString();
+        EXPECT_GE(row.top, 0);
+        EXPECT_LE(row.top + pane->fontMetrics().lineSpacing(), pane->viewport()->height());
+        joined += text;
+    }
+    EXPECT_TRUE(rows.front().start == 0 && rows.back().lastOfLine);
+    EXPECT_EQ(joined, pane->line(line));
+}
+
+class WrapTest : public PaneTest {
+  protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        incoming = child<LogPane>("memEntrantes");
+        form->AddIncomingLine(29, kCall);
+        QCoreApplication::processEvents();
+    }
+    LogPane* incoming = nullptr;
+};
+
+TEST_F(WrapTest, ACallLineIsPaintedWholeOnTwoRows) {
+    ASSERT_EQ(incoming->line(1), kCallLine);
+    const std::vector<LogPane::Row> rows = rowsOfLine(incoming, 1);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_TRUE(rowText(incoming, rows[1]).endsWith(QString::fromUtf8("E1 Nº: 4001)")));
+    expectWrappedWhole(incoming, 1);
+
+    // The second row is painted with its text: the ink ends where that text does.
+    const QImage image = incoming->viewport()->grab().toImage();
+    const QColor background = incoming->palette().color(QPalette::Base);
+    int right = -1;
+    for (int y = rows[1].top; y < rows[1].top + incoming->fontMetrics().lineSpacing(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            right = image.pixelColor(x, y) != background ? std::max(right, x) : right;
+        }
+    }
+    const int end = 3 + incoming->fontMetrics().horizontalAdvance(rowText(incoming, rows[1]));
+    EXPECT_GE(right, end - 4);
+    EXPECT_LE(right, end + 1);
+}
+
+TEST_F(WrapTest, ResizingRewraps) {
+    for (const int width : {200, 330, 900, 120}) {
+        incoming->resize(width, incoming->height());
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        expectWrappedWhole(incoming, 1);
+        EXPECT_EQ(rowsOfLine(incoming, 1).size() == 1, width == 900);
+    }
+}
+
+TEST_F(WrapTest, ClickOnTheSecondRowPutsTheCaretAtThatCharacter) {
+    const qsizetype column = kCallLine.indexOf(QLatin1String("4001")) + 2;
+    clickAt(incoming, 1, column);
+    EXPECT_EQ(incoming->caret(), (LogPane::Position{1, column}));
+}
+
+TEST_F(WrapTest, DragAcrossTheWrapCopiesTheLineWithoutABreak) {
+    const qsizetype from = kCallLine.indexOf(QLatin1String("Entrante"));
+    QTest::mousePress(incoming->viewport(), Qt::LeftButton, {}, pointAt(incoming, 1, from));
+    QTest::mouseMove(incoming->viewport(), pointAt(incoming, 1, kCallLine.size()));
+    QTest::mouseRelease(incoming->viewport(), Qt::LeftButton, {},
+                        pointAt(incoming, 1, kCallLine.size()));
+    QTest::keyClick(incoming, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kCallLine.mid(from));
+
+    QTest::mouseDClick(incoming->viewport(), Qt::LeftButton, {}, pointAt(incoming, 1, 3));
+    QTest::keyClick(incoming, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kCallLine);
+}
+
+TEST_F(WrapTest, DownGoesToTheNextRowOfTheLineThenToTheNextLine) {
+    form->AddIncomingLine(30, QStringLiteral("curta"));
+    QCoreApplication::processEvents();
+    clickAt(incoming, 1, 4);
+    const std::vector<LogPane::Row> rows = rowsOfLine(incoming, 1);
+    ASSERT_EQ(rows.size(), 2U);
+    QTest::keyClick(incoming, Qt::Key_Down);
+    EXPECT_EQ(incoming->caret(), (LogPane::Position{1, rows[1].start + 4}));
+    QTest::keyClick(incoming, Qt::Key_Down);
+    EXPECT_EQ(incoming->caret(), (LogPane::Position{2, 4}));
+    // Home goes to the line's start, not the row's.
+    QTest::keyClick(incoming, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(incoming, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(incoming, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kCallLine + "\n<14:");
+}
+
+TEST_F(WrapTest, AtTheEndTheLastWrappedLineIsWhole) {
+    QScrollBar* bar = incoming->verticalScrollBar();
+    for (int i = 0; i < 40; ++i) {
+        form->AddIncomingLine(i, kCall);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bar->value(), bar->maximum());
+        expectWrappedWhole(incoming, incoming->lineCount() - 1);
+    }
+    // As many whole rows as fit: the first painted row starts at the top.
+    EXPECT_EQ(incoming->shownRows().front().top, 0);
+
+    bar->setValue(3);
+    EXPECT_EQ(incoming->shownRows().front().line, 3);
+    QTest::keyClick(incoming, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    expectWrappedWhole(incoming, incoming->lineCount() - 1);
+}
+
+// Edits on the second row of a wrapped status line, and what "Salvar Log" then writes.
+struct WrappedEditCase {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    const char* typed;
+    const char* expectedEnd;  // what follows the line's last "Nº:"
+};
+
+class WrappedStatusEdit : public PaneTest, public ::testing::WithParamInterface<WrappedEditCase> {};
+
+TEST_P(WrappedStatusEdit, ChangesTheLineAndTheSavedLog) {
+    const WrappedEditCase& edit = GetParam();
+    form->AddStatusLine(29, kCall + " " + kCall);
+    QCoreApplication::processEvents();
+    const QString line = status->line(3);
+    const std::vector<LogPane::Row> rows = rowsOfLine(status, 3);
+    ASSERT_GE(rows.size(), 2U);
+    const qsizetype number = line.lastIndexOf(QLatin1String("4001"));
+    ASSERT_GE(number, rows[1].start);
+    clickAt(status, 3, number);
+    for (const Qt::Key key : edit.keys) {
+        QTest::keyClick(status, key);
+    }
+    QTest::keyClicks(status, QString::fromUtf8(edit.typed));
+    const QStringList expected =
+        QStringList{kStamp + "alpha", kStamp + "bravo", kStamp + "charlie"} +
+        (line.left(number - 1) + QString::fromUtf8(edit.expectedEnd)).split(QLatin1Char('\n'));
+    EXPECT_EQ(statusLines(), expected);
+    click("btnSalvarlog");
+    EXPECT_EQ(savedLog("Log.txt"), expected.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+}
+
+const WrappedEditCase kWrappedEdits[] = {
+    {"Type", {}, "XY", " XY4001)"},
+    {"Backspace", {Qt::Key_Backspace}, "", "4001)"},
+    {"Delete", {Qt::Key_Delete}, "", " 001)"},
+    {"Enter", {Qt::Key_Return}, "", " \n4001)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, WrappedStatusEdit, ::testing::ValuesIn(kWrappedEdits),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
