@@ -301,6 +301,12 @@ TEST_F(WrapTest, ClickOnTheSecondRowPutsTheCaretAtThatCharacter) {
     const qsizetype column = kCallLine.indexOf(QLatin1String("4001")) + 2;
     clickAt(incoming, 1, column);
     EXPECT_EQ(incoming->caret(), (LogPane::Position{1, column}));
+
+    // Past the first row's end is before its hanging blank, on that row, not the next.
+    const LogPane::Row first = rowsOfLine(incoming, 1).front();
+    QTest::mouseClick(incoming->viewport(), Qt::LeftButton, {},
+                      {incoming->viewport()->width() - 2, first.top + 2});
+    EXPECT_EQ(incoming->caret(), (LogPane::Position{1, first.end - 1}));
 }
 
 TEST_F(WrapTest, DragAcrossTheWrapCopiesTheLineWithoutABreak) {
@@ -342,8 +348,14 @@ TEST_F(WrapTest, AtTheEndTheLastWrappedLineIsWhole) {
         ASSERT_EQ(bar->value(), bar->maximum());
         expectWrappedWhole(incoming, incoming->lineCount() - 1);
     }
-    // As many whole rows as fit: the first painted row starts at the top.
-    EXPECT_EQ(incoming->shownRows().front().top, 0);
+    // As many whole rows as fit, the first at the top, even if its line starts above.
+    const int spacing = incoming->fontMetrics().lineSpacing();
+    const int height = incoming->viewport()->height();
+    const std::vector<LogPane::Row> shown = incoming->shownRows();
+    EXPECT_EQ(shown.front().top, 0);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const LogPane::Row& row) { return row.top + spacing <= height; }),
+              height / spacing);
 
     bar->setValue(3);
     EXPECT_EQ(incoming->shownRows().front().line, 3);
