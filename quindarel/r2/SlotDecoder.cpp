@@ -38,10 +38,12 @@ void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now,
 void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
                          DecoderEvents& events) {
     for (int dir = 0; dir < 2 && mfActive_; ++dir) {
-        const bool wasOn = mf_[dir].toneOn();
-        const char tone = mf_[dir].feed(alaw[std::size_t(dir)], now);
-        if (mf_[dir].toneOn() != wasOn)
-            mf_[1 - dir].noteOtherDirection(!wasOn, now);
+        MfDetector& mf = mf_[std::size_t(dir)];
+        const bool wasOn = mf.toneOn();
+        const char tone = mf.feed(alaw[std::size_t(dir)], now);
+        // A tone back from a drop-out does not move the other direction's cycle on.
+        if (mf.toneOn() != wasOn && !mf.resumed())
+            mf_[std::size_t(1 - dir)].noteOtherDirection(!wasOn, now);
         if (tone == 0)
             continue;
         events.mfTone(link_, slot_, dir, tone);

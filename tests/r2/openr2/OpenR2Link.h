@@ -22,6 +22,9 @@ struct OpenR2Call {
     Outcome outcome = Outcome::Answer;
     bool calledHangsUpFirst = false;
     int startMs = 100;
+    // On the decoder's tap only: both directions silent for 10 ms this long after both
+    // tones of a compelled cycle came on (0: a clean tap).
+    int dropOutAfterMs = 0;
 };
 
 // What OpenR2 itself reported of a call, in the logger's terms: the number and caller its

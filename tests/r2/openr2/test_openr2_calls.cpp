@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,11 @@ OpenR2Call call(int slot, int seizedBy, std::string ani, std::string dnis,
 
 OpenR2Call calledFirst(OpenR2Call c) {
     c.calledHangsUpFirst = true;
+    return c;
+}
+
+OpenR2Call withDropOut(OpenR2Call c, int afterMs) {
+    c.dropOutAfterMs = afterMs;
     return c;
 }
 
@@ -74,8 +81,33 @@ std::vector<OpenR2Call> table() {
             c = calledFirst(c);
         calls.push_back(c);
     }
+    // A glitch on the tap while both tones of each cycle sound, on repeated digits.
+    calls[27] = withDropOut(call(28, 0, "1100223344", "4001"), 1);
+    calls[28] = withDropOut(call(29, 1, "5500", "1100"), 3);
+    calls[29] = withDropOut(calledFirst(call(30, 0, "1133224455", "40011")), 12);
     return calls;
 }
+
+// Silences both directions of a time slot on the tap once in every stretch in which both
+// carry sound on the wire.
+class TapDropOut {
+  public:
+    explicit TapDropOut(int afterMs) : afterMs_(afterMs) {}
+    void apply(std::array<DirectionTick, 2>& dirs) {
+        const auto sounds = [](const DirectionTick& d) {
+            return std::any_of(d.alaw.begin(), d.alaw.end(),
+                               [](uint8_t b) { return b != kAlawSilence; });
+        };
+        both_ = sounds(dirs[0]) && sounds(dirs[1]) ? both_ + 1 : 0;
+        if (both_ > afterMs_ && both_ <= afterMs_ + 10)
+            for (auto& d : dirs)
+                d.alaw.fill(kAlawSilence);
+    }
+
+  private:
+    int afterMs_;
+    int both_ = 0;  // ms both directions have sounded, on the wire
+};
 
 // One run of the whole link, shared by the table's cases.
 class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
@@ -89,8 +121,14 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
         decoder.watchAll();
         SinkEvents events(*sink_);
         std::vector<LinkTick> line(1);
+        std::vector<std::pair<int, TapDropOut>> dropOuts;
+        for (const auto& c : table())
+            if (c.dropOutAfterMs > 0)
+                dropOuts.emplace_back(c.slot, TapDropOut(c.dropOutAfterMs));
         while (!link_->done() && link_->nowMs() < 60'000) {
             link_->tick(line[0]);
+            for (auto& [slot, dropOut] : dropOuts)
+                dropOut.apply(line[0].slots[std::size_t(slot - 1)]);
             decoder.feed(line, link_->nowMs(), events);
         }
         // Let the decoder's debounce see the line idle.
