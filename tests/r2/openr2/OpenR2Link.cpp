@@ -231,7 +231,7 @@ void OpenR2Link::tick(quindarel::r2::LinkTick& line) {
         if (!slot.placed && ms_ >= slot.call.startMs) {
             slot.placed = true;
             openr2_chan_make_call(caller.chan, slot.call.ani.c_str(), slot.call.dnis.c_str(),
-                                  OR2_CALLING_PARTY_CATEGORY_NATIONAL_SUBSCRIBER);
+                                  openr2_calling_party_category_t(slot.call.category));
         }
         for (Side& side : slot.sides) {
             if (side.actAt >= 0 && ms_ >= side.actAt) {

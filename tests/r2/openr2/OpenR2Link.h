@@ -21,6 +21,7 @@ struct OpenR2Call {
     int maxDnis = 0;  // 0: as long as the number; longer: the called side waits it out
     Outcome outcome = Outcome::Answer;
     bool calledHangsUpFirst = false;
+    int category = 0;  // openr2_calling_party_category_t: 0 national subscriber
     int startMs = 100;
     // On the decoder's tap only: both directions silent for 10 ms this long after both
     // tones of a compelled cycle came on (0: a clean tap).
