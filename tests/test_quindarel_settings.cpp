@@ -79,6 +79,16 @@ TEST_F(QuindarelSettings, FallsBackToTheFileTheEnvironmentNames) {
     EXPECT_EQ(control->NumBoards(), 1);
 }
 
+TEST_F(QuindarelSettings, AMissingNamedFileIsReportedAndTheDefaultsServe) {
+    const QString missing = records.filePath(QStringLiteral("nowhere.ini"));
+    qputenv("QUINDAREL_CONFIG", QFile::encodeName(missing));
+    start();
+    EXPECT_EQ(control->NumBoards(), 2);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(missing)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("QUINDAREL_CONFIG")));
+}
+
 TEST_F(QuindarelSettings, BoardsFromOneToSix) {
     for (int boards = 1; boards <= 6; ++boards) {
         SCOPED_TRACE(boards);
