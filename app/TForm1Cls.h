@@ -44,8 +44,6 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     // Calls on the port whose end was handled; 0 for a port without a counter.
     int32_t portCallCount(int port) const;
 
-    board::BoardControl& boardControl() const { return *qdr; }
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -75,7 +73,6 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     void btnLimpaLogClick();
     bool showLog() const;
     bool passesChannelFilter(int port) const;
-    QString timeStamp() const;
 
     // board/
     void cmdInicia_Click();

@@ -20,7 +20,6 @@ class PaneRows {
 
     PaneRows(const PaneLines& lines, const LineWrap& wrap, int rowHeight, int height);
 
-    int fullRows() const { return fullRows_; }
     std::vector<Row> rowsOf(qsizetype line, int top) const;
     // Line `first` from the top down past the bottom, and the row above it.
     std::vector<Row> fromLine(qsizetype first) const;

@@ -61,8 +61,7 @@ int16_t SimulatedControl::StartLibrary() {
     ports_.assign(static_cast<size_t>(boards_ * kPortsPerBoard + 1), PortState{});
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
-    source_ = sourceFactory_ ? sourceFactory_(settings_, clock_->nowMs())
-                             : makeTraffic(settings_, clock_->nowMs(), &badKeys);
+    source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys);
     clock_->run(true);
     for (qsizetype i = 0; i < badKeys.size(); ++i) {
         post(LibraryEvent(board::DispatchId::OnErrorDetected, 0, kBadSetting));
@@ -180,10 +179,6 @@ int64_t SimulatedControl::nowMs() const {
 
 void SimulatedControl::setEventTap(std::function<void(const LibraryEvent&)> tap) {
     dispatcher_->setTap(std::move(tap));
-}
-
-void SimulatedControl::setTrafficSourceFactory(SourceFactory factory) {
-    sourceFactory_ = std::move(factory);
 }
 
 void SimulatedControl::post(LibraryEvent event) {

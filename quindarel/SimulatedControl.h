@@ -30,9 +30,6 @@ class LibraryClock;
 // The accessors below the operations show what the library has kept.
 class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private TrafficSink {
   public:
-    using SourceFactory =
-        std::function<std::unique_ptr<TrafficSource>(const Settings& settings, int64_t nowMs)>;
-
     explicit SimulatedControl(ControlOptions options = {});
     ~SimulatedControl() override;
     SimulatedControl(const SimulatedControl&) = delete;
@@ -73,8 +70,6 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
     void deliverEvents();
     int64_t nowMs() const;
     void setEventTap(std::function<void(const LibraryEvent&)> tap);
-    // Replaces the built-in traffic generator from the next StartLibrary on.
-    void setTrafficSourceFactory(SourceFactory factory);
     const Settings& settings() const { return settings_; }
     PortState portState(int port) const;
     bool recording(int port) const;
@@ -120,7 +115,6 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
     std::vector<CallData> calls_;  // by time slot of the library
     Recorder recorder_;
     std::unique_ptr<TrafficSource> source_;
-    SourceFactory sourceFactory_;
     int16_t op100_ = 0;
     std::map<int, int> op153_;
     std::map<int, int> op168_;

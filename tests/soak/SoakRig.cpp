@@ -14,6 +14,7 @@
 
 #include "log/LogPane.h"
 #include "quindarel/Quindarel.h"
+#include "tests/support/LibraryTimeClock.h"
 
 using board::DispatchId;
 
@@ -76,20 +77,6 @@ class SoakRig::ObservedControl final : public board::BoardControl {
     std::map<int, std::deque<QString>>& paths_;
 };
 
-// The window's clock follows the library's virtual one from 31 January 2024, midnight.
-class SoakRig::VirtualClock final : public Clock {
-  public:
-    explicit VirtualClock(const quindarel::SimulatedControl& control) : control_(control) {}
-    QDate currentDate() const override { return now().date(); }
-    QTime currentTime() const override { return now().time(); }
-
-  private:
-    QDateTime now() const {
-        return QDateTime(QDate(2024, 1, 31), QTime(0, 0)).addMSecs(control_.nowMs());
-    }
-    const quindarel::SimulatedControl& control_;
-};
-
 class SoakRig::Boxes final : public Dialogs {
   public:
     QStringList shown;
@@ -139,7 +126,8 @@ SoakRig::SoakRig(Options options) : options_(std::move(options)) {
     Platform platform;
     platform.board = std::move(observed);
     platform.library = {&vt_GetCallerId, &vt_GetE1Number};
-    platform.clock = std::make_unique<VirtualClock>(*control_);
+    platform.clock =
+        std::make_unique<LibraryTimeClock>(*control_, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
     auto boxes = std::make_unique<Boxes>();
     boxes_ = boxes.get();
     platform.dialogs = std::move(boxes);

@@ -83,7 +83,6 @@ class SoakRig {
 
   private:
     class ObservedControl;
-    class VirtualClock;
     class Boxes;
     void watch(const quindarel::LibraryEvent& event);
 

@@ -7,23 +7,7 @@
 #include "log/LogPane.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/FormFixture.h"
-
-namespace {
-
-class LibraryTimeClock final : public Clock {
-  public:
-    explicit LibraryTimeClock(const quindarel::SimulatedControl& control) : control_(control) {}
-    QDate currentDate() const override { return now().date(); }
-    QTime currentTime() const override { return now().time(); }
-
-  private:
-    QDateTime now() const {
-        return QDateTime(QDate(2024, 1, 31), QTime(14, 0)).addMSecs(control_.nowMs());
-    }
-    const quindarel::SimulatedControl& control_;
-};
-
-}  // namespace
+#include "tests/support/LibraryTimeClock.h"
 
 void QuindarelWindow::TearDown() {
     form.reset();
@@ -49,7 +33,8 @@ void QuindarelWindow::open(const QByteArray& settings) {
     Platform platform;
     platform.board = std::move(simulated);
     platform.library = {&vt_GetCallerId, &vt_GetE1Number};
-    platform.clock = std::make_unique<LibraryTimeClock>(*control);
+    platform.clock =
+        std::make_unique<LibraryTimeClock>(*control, QDateTime(QDate(2024, 1, 31), QTime(14, 0)));
     platform.dialogs = std::make_unique<CapturedDialogs>();
     platform.shell = std::make_unique<RecordedShell>();
     platform.programFolder = programFolder->path() + QLatin1Char('/');
