@@ -79,6 +79,7 @@ int16_t SimulatedControl::StopLibrary() {
     for (const int port : recorder_.recordingPorts()) {
         endRecording(port, true);
     }
+    recorder_.forgetAll();
     for (PortState& port : ports_) {
         port.logger = false;
     }

@@ -59,6 +59,7 @@ int16_t SimulatedControl::DestroyLogger(int16_t port) {
     if (recorder_.recording(port)) {
         endRecording(port, true);
     }
+    recorder_.forget(port);
     ports_[static_cast<size_t>(port)].logger = false;
     updateMonitoring(port);
     return kOk;
@@ -163,7 +164,9 @@ int16_t SimulatedControl::StopRecordFile(int16_t port) {
         return refused;
     }
     if (!recorder_.recording(port)) {
-        return kNotRecording;
+        // A recording the library ended on a write failure has been reported already, by
+        // its OnRecordStop and the board error: the stop that follows it is no second fault.
+        return recorder_.takeEndedOnFailure(port) ? int16_t{kOk} : int16_t{kNotRecording};
     }
     endRecording(port, true);
     return kOk;

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include <sndfile.h>
 
 #include "tests/support/FileSizeLimit.h"
@@ -183,11 +185,52 @@ TEST_F(QuindarelRecording, AFullDiskEndsTheRecordingWithAPlayableFile) {
     EXPECT_GE(wav.frames, 8000);
     EXPECT_LT(wav.frames, 4000 * 8);
 
+    // The stop the logger sends at the call's end finds that recording ended and reported:
+    // it succeeds, once, and nothing more is said.
+    const size_t eventsSoFar = events.size();
+    EXPECT_EQ(control->StopRecordFile(2), 0);
+    EXPECT_EQ(control->StopRecordFile(2), quindarel::kNotRecording);
+    control->deliverEvents();
+    EXPECT_EQ(events.size(), eventsSoFar);
+
     // With room again the next call records as usual.
     ASSERT_EQ(control->RecordFile(2, recordPath("after.wav"), {}), 0);
     control->advance(2000);
     ASSERT_EQ(control->StopRecordFile(2), 0);
     EXPECT_EQ(readWav(recordPath("after.wav")).frames, 2000 * 8);
+}
+
+// Nothing that cannot hold a WAV header stays on disk: the file goes and RecordFile fails
+// as for a file that cannot be made. With room for the header alone the file plays, empty.
+TEST_F(QuindarelRecording, AFileThatCannotHoldItsHeaderIsNotLeftBehind) {
+    start();
+    createLoggers(3, 3);
+    for (const rlim_t room : {rlim_t{0}, rlim_t{20}, rlim_t{43}}) {
+        SCOPED_TRACE(room);
+        const QString path = recordPath("tight") + QString::number(room) + ".wav";
+        int16_t status = 0;
+        {
+            const FileSizeLimit limit(room);
+            status = control->RecordFile(3, path, {});
+        }
+        EXPECT_EQ(status, quindarel::kCannotCreateFile);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(control->recording(3));
+        EXPECT_EQ(control->StopRecordFile(3), quindarel::kNotRecording);
+    }
+    control->deliverEvents();
+    EXPECT_TRUE(eventsOf(DispatchId::OnRecordStart).empty());
+
+    const QString headerOnly = recordPath("header.wav");
+    {
+        const FileSizeLimit limit(44);
+        ASSERT_EQ(control->RecordFile(3, headerOnly, {}), 0);
+        control->advance(1500);
+    }
+    EXPECT_FALSE(control->recording(3));
+    const WavFacts wav = readWav(headerOnly);
+    EXPECT_TRUE(wav.opened);
+    EXPECT_EQ(wav.frames, 0);
 }
 
 }  // namespace

@@ -109,30 +109,73 @@ struct BadValue {
     const char* key;
 };
 
+// Every key, and for each number what is not one, what the traffic cannot hold and what
+// makes no sense (a negative rate, a fraction of a board).
 const BadValue kBadValues[] = {
     {"boards=7", "boards"},
     {"boards=0", "boards"},
     {"boards=two", "boards"},
-    {"channels=3", "channels"},
+    {"boards=2.5", "boards"},
+    {"boards=nan", "boards"},
+    {"boards=inf", "boards"},
+    {"boards=-1", "boards"},
     {"seed=-1", "seed"},
+    {"seed=4294967296", "seed"},
+    {"seed=1.5", "seed"},
+    {"seed=nan", "seed"},
+    {"seed=inf", "seed"},
+    {"calls_per_hour=", "calls_per_hour"},
+    {"calls_per_hour=nan", "calls_per_hour"},
+    {"calls_per_hour=NaN", "calls_per_hour"},
+    {"calls_per_hour=inf", "calls_per_hour"},
+    {"calls_per_hour=-inf", "calls_per_hour"},
+    {"calls_per_hour=1e400", "calls_per_hour"},
+    {"calls_per_hour=-40", "calls_per_hour"},
+    {"calls_per_hour=0", "calls_per_hour"},
+    {"calls_per_hour=3601", "calls_per_hour"},
     {"call_seconds=0", "call_seconds"},
+    {"call_seconds=nan", "call_seconds"},
+    {"call_seconds=inf", "call_seconds"},
+    {"call_seconds=-inf", "call_seconds"},
+    {"call_seconds=-5", "call_seconds"},
+    {"call_seconds=1e9", "call_seconds"},
+    {"alarms_per_hour=nan", "alarms_per_hour"},
+    {"alarms_per_hour=inf", "alarms_per_hour"},
+    {"alarms_per_hour=-1", "alarms_per_hour"},
+    {"alarms_per_hour=3601", "alarms_per_hour"},
+    {"channels=3", "channels"},
+    {"channels=0", "channels"},
+    {"channels=1.5", "channels"},
+    {"channels=nan", "channels"},
+    {"channels=-inf", "channels"},
     {"fail=RecordFile", "fail"},
     {"fail=RecordFile:x", "fail"},
-    {"calls_per_hour=", "calls_per_hour"},
     {"traffic=calls", "traffic"},
     {"capture=/nonexistent/line.cap", "capture"},  // only known bad once opened
 };
+
+void expectDefaults(const quindarel::Settings& s, double alarmsPerHour) {
+    const quindarel::Settings defaults;
+    EXPECT_EQ(s.boards, defaults.boards);
+    EXPECT_EQ(s.seed, defaults.seed);
+    EXPECT_EQ(s.callsPerHour, defaults.callsPerHour);
+    EXPECT_EQ(s.callSeconds, defaults.callSeconds);
+    EXPECT_EQ(s.alarmsPerHour, alarmsPerHour);
+    EXPECT_EQ(s.channels, defaults.channels);
+    EXPECT_TRUE(s.faults.empty());
+    EXPECT_EQ(s.traffic, defaults.traffic);
+}
 
 TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {
     for (const BadValue& bad : kBadValues) {
         SCOPED_TRACE(bad.line);
         warnings.clear();
         events.clear();
-        writeIni(QByteArray(bad.line) + "\nalarms_per_hour=0\n");
+        writeIni("alarms_per_hour=0\n" + QByteArray(bad.line) + "\n");
         start();
+        expectDefaults(control->settings(),
+                       QLatin1String(bad.key) == QLatin1String("alarms_per_hour") ? 4 : 0);
         EXPECT_EQ(control->NumBoards(), 2);
-        EXPECT_EQ(control->settings().channels, 2);
-        EXPECT_TRUE(control->settings().faults.empty());
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings[0].contains(QLatin1String(bad.key))) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("padrão"))) << warnings[0].toStdString();
@@ -144,13 +187,89 @@ TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {
     }
 }
 
-TEST_F(QuindarelSettings, FaultListsAcceptCommasAndBlanks) {
-    writeIni("fail=RecordFile:14 CreateLogger:3,StopRecordFile:-2\n");
+TEST_F(QuindarelSettings, AFileThatIsNotTextIsReportedOnceAndTheDefaultsServe) {
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i) {
+        junk += static_cast<char>((i * 151 + 7) % 256);
+    }
+    junk.insert(1000, "\nboards=5\n");
+    const QByteArray utf16(
+        "b\0o\0a\0r\0d\0s\0=\0"
+        "5\0\n\0",
+        18);
+    for (const QByteArray& text : {junk, utf16}) {
+        warnings.clear();
+        events.clear();
+        writeIni(text);
+        start();
+        expectDefaults(control->settings(), 4);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(control->ConfigPath())) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("não pôde ser lido")))
+            << warnings[0].toStdString();
+        control->deliverEvents();
+        const auto errors = eventsOf(board::DispatchId::OnErrorDetected);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].b, quindarel::kBadSetting);
+        ASSERT_EQ(control->StopLibrary(), 0);
+    }
+}
+
+TEST_F(QuindarelSettings, LinesThatAreNotSettingsAreReportedTogetherAndSkipped) {
+    writeIni("boards=3\nboards 4\n\n=5\nalarms_per_hour=0\n[General]\n; boards=6\nchannels=1\n");
+    start();
+    EXPECT_EQ(control->NumBoards(), 3);
+    EXPECT_EQ(control->settings().channels, 1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral(": 2, 4"))) << warnings[0].toStdString();
+    control->deliverEvents();
+    const auto errors = eventsOf(board::DispatchId::OnErrorDetected);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].b, quindarel::kBadSetting);
+}
+
+struct WrittenValue {
+    const char* text;
+    const char* capture;
+};
+
+const WrittenValue kWrittenValues[] = {
+    {"capture=/data/line;1.cap\n", "/data/line;1.cap"},
+    {"capture=C:\\dados\\E1\\linha.cap\r\n", "C:\\dados\\E1\\linha.cap"},
+    {"capture=\\\\servidor\\capturas\\e1.cap\n", "\\\\servidor\\capturas\\e1.cap"},
+    {"capture=\"/data/with quotes.cap\"\n", "\"/data/with quotes.cap\""},
+    {"capture=/data/it's.cap", "/data/it's.cap"},
+    {"capture=/data/a=b#c.cap\n", "/data/a=b#c.cap"},
+    {"  capture \t=  /data/blanks inside.cap \t\r\n", "/data/blanks inside.cap"},
+    {"\xef\xbb\xbf[General]\ncapture=/dados/a\xc3\xa7\xc3\xa3o.cap\n",
+     "/dados/a\xc3\xa7\xc3\xa3o.cap"},
+    {"capture=/dados/a\xe7\xe3o.cap\n", "/dados/a\xc3\xa7\xc3\xa3o.cap"},  // Latin-1
+    {"; capture=/not/this\n# capture=/nor/this\ncapture=/this.cap\n", "/this.cap"},
+    {"capture=/first.cap\ncapture=/second.cap\n", "/second.cap"},
+    {"capture=\n", ""},
+};
+
+TEST_F(QuindarelSettings, ValuesAreTakenAsWritten) {
+    for (const WrittenValue& row : kWrittenValues) {
+        SCOPED_TRACE(row.text);
+        writeIni(row.text);
+        QStringList badKeys;
+        const quindarel::Settings s = quindarel::Settings::load(
+            control->ConfigPath() + QStringLiteral("/quindarel.ini"), &badKeys);
+        EXPECT_EQ(s.capture.toStdString(), row.capture);
+        EXPECT_TRUE(badKeys.isEmpty()) << badKeys.join(' ').toStdString();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(QuindarelSettings, FaultListsAcceptCommasSemicolonsAndBlanks) {
+    writeIni("fail=RecordFile:14 CreateLogger:3,StopRecordFile:-2;DestroyLogger:7\n");
     start();
     EXPECT_EQ(control->settings().faults.codeFor("RecordFile"), 14);
     EXPECT_EQ(control->settings().faults.codeFor("CreateLogger"), 3);
     EXPECT_EQ(control->settings().faults.codeFor("StopRecordFile"), -2);
-    EXPECT_EQ(control->settings().faults.codeFor("DestroyLogger"), 0);
+    EXPECT_EQ(control->settings().faults.codeFor("DestroyLogger"), 7);
+    EXPECT_EQ(control->settings().faults.codeFor("StopLibrary"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stopped mid-call and the process killed. What the operator sees, and what is kept.
 #include <csignal>
 #include <cstdio>
+#include <map>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -46,6 +47,54 @@ void stopAll(SoakRig& rig) {
     rig.deliverEvents();
 }
 
+// The stop at the line-off of each call whose recording started, when it failed: a cut
+// recording shows as "Parou de gravar" before its call's line-off.
+QStringList failedStopsOfRecordedCalls(const QStringList& status) {
+    static const QRegularExpression portLine(QStringLiteral("^<[^>]*>\\(nPort (\\d+)\\) (.*)$"));
+    std::map<int, bool> recorded;  // by port: the current call's recording started
+    std::map<int, bool> lineOff;   // by port: the last line was its line-off
+    QStringList failed;
+    for (const QString& line : status) {
+        const QRegularExpressionMatch m = portLine.match(line);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        const int port = m.captured(1).toInt();
+        const QString text = m.captured(2);
+        if (lineOff[port]) {
+            lineOff[port] = false;
+            if (recorded[port] &&
+                text != QStringLiteral("(OnLoggerEvent) - Interrompeu a gravação")) {
+                failed << line;
+            }
+            recorded[port] = false;
+        }
+        if (text == QStringLiteral("(OnLoggerEvent) - Iniciando gravação")) {
+            recorded[port] = true;
+        } else if (text == QStringLiteral("(OnLoggerEvent) - Logger LineOff")) {
+            lineOff[port] = true;
+        }
+    }
+    return failed;
+}
+
+// The rig reads back and removes every recording that stopped: what is left was never
+// started, and must be a WAV file all the same, or not be there.
+QStringList unplayableFilesLeft(SoakRig& rig, int* left) {
+    QStringList faults;
+    *left = 0;
+    for (QDirIterator it(rig.programFolder(), {QStringLiteral("*.wav")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        ++*left;
+        const QString fault = SoakRig::checkWav(it.next(), 2);
+        if (!fault.isEmpty()) {
+            faults << fault;
+        }
+    }
+    return faults;
+}
+
 TEST(ReliabilityFaults, AFullDiskEndsRecordingsWholeAndLaterCallsRecordAgain) {
     SoakRig rig(busyLines());
     startAndLog(rig);
@@ -63,11 +112,40 @@ TEST(ReliabilityFaults, AFullDiskEndsRecordingsWholeAndLaterCallsRecordAgain) {
 
     // Every file, cut or not, reads back whole; calls after the disk had room record long.
     EXPECT_EQ(rig.closingFaults(), QStringList());
+    int left = 0;
+    EXPECT_EQ(unplayableFilesLeft(rig, &left).join('\n').toStdString(), "");
     EXPECT_GT(rig.ledger().recordedFrames - framesBefore, 60 * 8000 * 60);
     const QStringList status = rig.savedLines("Log.txt");
     EXPECT_TRUE(anyLine(status, QStringLiteral("(OnRecordStop) - Parou de gravar")));
     EXPECT_TRUE(anyLine(
         status, QStringLiteral("(OnErrorDetected) - Erro: %1").arg(quindarel::kWriteFailed)));
+    // Each cut is told once, by the library; the stop at the call's end finds it done.
+    EXPECT_EQ(failedStopsOfRecordedCalls(status).join('\n').toStdString(), "");
+}
+
+TEST(ReliabilityFaults, ADiskWithNoRoomForAHeaderLeavesNoFileAndCallsRecordOnceThereIsRoom) {
+    SoakRig rig(busyLines());
+    startAndLog(rig);
+    rig.run(30'000);
+    const int64_t startsBefore = rig.ledger().recordStarts;
+    {
+        const FileSizeLimit limit(30);  // part of a header, and no more
+        rig.run(2 * 60'000);
+    }
+    EXPECT_EQ(rig.ledger().recordStarts, startsBefore);
+    rig.run(2 * 60'000);
+    EXPECT_GT(rig.ledger().recordStarts, startsBefore + 10);
+    stopAll(rig);
+
+    EXPECT_EQ(rig.closingFaults(), QStringList());
+    int left = 0;
+    EXPECT_EQ(unplayableFilesLeft(rig, &left).join('\n').toStdString(), "");
+    EXPECT_EQ(left, 0);
+    const QStringList status = rig.savedLines("Log.txt");
+    EXPECT_TRUE(anyLine(status, QStringLiteral("(OnLoggerEvent) - Erro ao inciar gravação do "
+                                               "arquivo.nRet %1")
+                                    .arg(quindarel::kCannotCreateFile)));
+    EXPECT_EQ(failedStopsOfRecordedCalls(status).join('\n').toStdString(), "");
 }
 
 // Neither files nor folders can be made in the folder, root or not, while it lasts.

@@ -56,7 +56,7 @@ QuindarelFixture::QuindarelFixture() {
 QuindarelFixture::~QuindarelFixture() = default;
 
 void QuindarelFixture::writeIni(const QByteArray& text) {
-    // A folder of its own each time: QSettings may not notice a rewrite within a second.
+    // A folder of its own each time, so that no start reads an earlier file.
     const QString folder = config.filePath(QString::number(++iniCount_));
     ASSERT_TRUE(QDir().mkpath(folder));
     control->setConfigPath(folder);
