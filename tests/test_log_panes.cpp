@@ -1,12 +1,18 @@
 // The three line writers, the channel filter, "Salvar Log" and "Limpa Log".
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include "app/PlatformError.h"
 #include "log/LogPane.h"
@@ -355,5 +361,160 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailureCase{"ReadOnlyFolder", Obstacle::ReadOnlyFolder, 0},
                       SaveFailureCase{"FileSizeLimit", Obstacle::FileSizeLimit, 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// What a user without root's rights set up around the logs, and what the save must keep.
+enum class UserSetup {
+    ReadOnlyLog,       // Log.txt may be read, not written
+    ReadOnlyIncoming,  // so may Log_Entrantes.txt
+    Links,             // each log is a symbolic link: relative, absolute, a chain to nowhere yet
+};
+
+struct UserSaveCase {
+    const char* name;
+    UserSetup setup;
+};
+
+void PrintTo(const UserSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+class SaveAsAUser : public LogPanesTest, public ::testing::WithParamInterface<UserSaveCase> {
+  protected:
+    // Clicks "Salvar Log" as an unprivileged user and returns the error boxes it showed, or
+    // nullopt where no such user can be had. Root drops its rights in a child process.
+    std::optional<QStringList> saveAsUser() {
+        auto* save = child<QPushButton>("btnSalvarlog");
+        if (geteuid() != 0) {
+            save->click();
+            return dialogs->errors;
+        }
+        chownAll(folder.path());
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return std::nullopt;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const QByteArray folderName = QFile::encodeName(folder.path());
+            if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0 ||
+                ::access(folderName.constData(), W_OK | X_OK) != 0) {
+                _exit(3);
+            }
+            save->click();
+            const QByteArray report = dialogs->errors.join(QLatin1Char('\n')).toUtf8();
+            const bool sent = ::write(fds[1], report.constData(),
+                                      static_cast<std::size_t>(report.size())) == report.size();
+            _exit(sent ? 0 : 4);
+        }
+        ::close(fds[1]);
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno != EINTR) {
+                break;
+            }
+            report.append(buffer, got > 0 ? got : 0);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 3) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        return report.isEmpty() ? QStringList()
+                                : QString::fromUtf8(report).split(QLatin1Char('\n'));
+    }
+
+    static void chownAll(const QString& path) {
+        EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), kNobody, kNoGroup), 0);
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink()) {
+            for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot)) {
+                chownAll(QDir(path).filePath(name));
+            }
+        }
+    }
+
+    static QByteArray linkOf(const QString& path) {
+        char target[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        return size < 0 ? QByteArray("<no link>") : QByteArray(target, size);
+    }
+};
+
+TEST_P(SaveAsAUser, KeepsWhatTheUserSetUp) {
+    const UserSetup setup = GetParam().setup;
+    form->AddIncomingLine(3, "novo");
+    const QByteArray written[] = {
+        "<14:05:12>Vers\xe3o DLL -> DLL 1.0\r\n"
+        "<14:05:12>Vers\xe3o OCX -> OCX 1.0\r\n",
+        "\r\n<14:05:12>(nPort 3) novo\r\n", "\r\n"};
+    const QString targets = path("alvos");
+    QDir().mkdir(targets);
+    int readOnly = -1;
+    if (setup == UserSetup::Links) {
+        writeFile(targets + "/Log.txt", kOld);
+        writeFile(targets + "/Entrantes.txt", kOld);
+        ASSERT_EQ(::symlink("alvos/Log.txt", QFile::encodeName(path("Log.txt"))), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(targets + "/Entrantes.txt"),
+                            QFile::encodeName(path("Log_Entrantes.txt"))),
+                  0);
+        // A chain whose second link is read from its own folder, to a file not made yet.
+        ASSERT_EQ(::symlink("alvos/elo", QFile::encodeName(path("Log_Saintes.txt"))), 0);
+        ASSERT_EQ(::symlink("Saintes.txt", QFile::encodeName(targets + "/elo")), 0);
+    } else {
+        for (const char* name : kLogFiles) {
+            writeFile(path(name), kOld);
+        }
+        readOnly = setup == UserSetup::ReadOnlyLog ? 0 : 1;
+        ASSERT_TRUE(QFile::setPermissions(path(kLogFiles[readOnly]),
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+
+    const std::optional<QStringList> errors = saveAsUser();
+    if (!errors) {
+        GTEST_SKIP() << "no unprivileged user to save as";
+    }
+
+    if (setup == UserSetup::Links) {
+        EXPECT_EQ(*errors, QStringList());
+        EXPECT_EQ(linkOf(path("Log.txt")), "alvos/Log.txt");
+        EXPECT_EQ(linkOf(path("Log_Entrantes.txt")), QFile::encodeName(targets + "/Entrantes.txt"));
+        EXPECT_EQ(linkOf(path("Log_Saintes.txt")), "alvos/elo");
+        EXPECT_EQ(linkOf(targets + "/elo"), "Saintes.txt");
+        EXPECT_EQ(fileBytes(targets + "/Log.txt"), written[0]);
+        EXPECT_EQ(fileBytes(targets + "/Entrantes.txt"), written[1]);
+        EXPECT_EQ(fileBytes(targets + "/Saintes.txt"), written[2]);
+        EXPECT_EQ(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            (QStringList{"alvos", "Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"}));
+        return;
+    }
+    const QString failing = path(kLogFiles[readOnly]);
+    EXPECT_EQ(*errors,
+              QStringList{QStringLiteral("Cannot create file \"%1\". %2")
+                              .arg(failing, QString::fromLocal8Bit(std::strerror(EACCES)))});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kLogFiles[i]);
+        EXPECT_EQ(fileBytes(path(kLogFiles[i])), i < readOnly ? written[i] : kOld);
+    }
+    EXPECT_EQ(QFileInfo(failing).permissions() & QFile::WriteOwner, QFile::Permissions());
+    // Nothing half-made is left beside the logs.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              (QStringList{"Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, SaveAsAUser,
+                         ::testing::Values(UserSaveCase{"ReadOnlyLog", UserSetup::ReadOnlyLog},
+                                           UserSaveCase{"ReadOnlyIncoming",
+                                                        UserSetup::ReadOnlyIncoming},
+                                           UserSaveCase{"Links", UserSetup::Links}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
