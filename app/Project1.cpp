@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Project1"));
+    // The error box's caption. Not the display name: X11 would add that to every caption.
+    QApplication::setApplicationName(QStringLiteral("Project1"));
 
     board::LibraryFunctions library{&vt_GetCallerId, &vt_GetE1Number};
     TForm1Cls form(defaultPlatform(quindarel::createControl(), std::move(library)));

@@ -37,6 +37,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 QLabel* valueLabel(QWidget* parent, const char* name, int left, int top) {
     QLabel* value = label(parent, name, QString(), left, top, 4, 13);
     value->setAutoFillBackground(true);
+    // The window paints with the button role, which its children take unless told otherwise.
+    value->setBackgroundRole(QPalette::Window);
     QPalette palette = value->palette();
     palette.setColor(QPalette::Window, kValueBackground);
     value->setPalette(palette);
@@ -165,6 +167,7 @@ void TForm1Cls::wireHandlers() {
             [this] { runCommand(&TForm1Cls::btnSalvarlogClick); });
     connect(btnLimpaLog, &QPushButton::clicked, this,
             [this] { runCommand(&TForm1Cls::btnLimpaLogClick); });
+    connect(txtCanal, &QLineEdit::textChanged, this, [this] { txtCanalChange(); });
     qdr->setEventSink(this);
 }
 

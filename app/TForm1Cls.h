@@ -57,22 +57,30 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     void btnLeiaMeClick();
     // Runs an operator command; a platform error ends it and is shown in the error box.
     void runCommand(void (TForm1Cls::*handler)());
-    // Runs a board event's handler; a platform error ends it without a box. A template, so
-    // that the handler is called directly: events come by the million.
+    // Runs a board event's handler, named `name`: a fault that ends it is written to
+    // standard error and the window goes on. A template, so that the handler is called
+    // directly: events come by the million.
     template <typename Handler>
-    void runEvent(const Handler& handler) noexcept {
+    void runEvent(const char* name, const Handler& handler) noexcept {
+        const bool outer = servingEvent_;
+        servingEvent_ = true;
         try {
             handler();
-        } catch (const std::exception&) {
-            // An event has nobody to tell; its handler simply ends here.
+        } catch (const std::exception& error) {
+            reportEventFault(name, error.what());
+        } catch (...) {
+            reportEventFault(name, nullptr);
         }
+        servingEvent_ = outer;
     }
+    static void reportEventFault(const char* name, const char* message) noexcept;
 
     // log/
     void btnSalvarlogClick();
     void btnLimpaLogClick();
     bool showLog() const;
     bool passesChannelFilter(int port) const;
+    void txtCanalChange();
 
     // board/
     void cmdInicia_Click();
@@ -111,6 +119,10 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     Platform platform_;
     board::BoardControl* qdr = nullptr;  // the board control, owned by platform_
     bool frameFitted_ = false;
+    // A board event's handler is running: an unreadable channel filter drops its status
+    // lines instead of ending it.
+    bool servingEvent_ = false;
+    bool filterMarked_ = false;
 
     // State carried between handlers.
     int32_t BoardCount = 0;

@@ -18,8 +18,10 @@ namespace {
 
 // Leading blanks, an optional sign, then decimal digits, or hexadecimal digits after "$",
 // "x" or "0x"; nothing after the digits. Decimal must fit 32 signed bits, hexadecimal
-// 32 unsigned bits taken as their signed value.
-std::optional<int32_t> reference(const QString& text) {
+// 32 unsigned bits taken as their signed value. The text ends at its first NUL.
+std::optional<int32_t> reference(const QString& whole) {
+    // Read as a C string: the first NUL ends the text.
+    const QString text = whole.left(whole.indexOf(QChar(u'\0')));
     std::string ascii;
     for (const QChar c : text) {
         if (c.unicode() > 0x7F) {

@@ -6,7 +6,9 @@ namespace calllog {
 
 std::optional<int32_t> tryStrToInt(QStringView text) {
     qsizetype i = 0;
-    const qsizetype n = text.size();
+    // The platform reads the text as a C string: a NUL ends it.
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const qsizetype n = nul < 0 ? text.size() : nul;
     while (i < n && text[i] == QLatin1Char(' ')) {
         ++i;
     }

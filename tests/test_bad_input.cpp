@@ -1,6 +1,7 @@
 // Values no sound board sends and texts no careful operator types: nothing crashes, nothing
 // is read or written past a buffer or a counter, and what is shown stays well formed.
 #include <algorithm>
+#include <stdexcept>
 
 #include <QFile>
 #include <QLineEdit>
@@ -22,8 +23,9 @@ class BadInputTest : public FormFixture {
 
     // Typed key by key where the keyboard has the keys; pasted whole otherwise.
     void enter(const char* editName, const QString& text) {
-        const bool ascii =
-            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x80;
+        });
         if (ascii) {
             setText(editName, text);
         } else {
@@ -163,12 +165,40 @@ TEST_F(BadInputTest, ErrorTextFillingTheWholeBufferIsTakenToItsEnd) {
                                          QString(board::kTextBufferSize, QLatin1Char('e')) + ") "});
 }
 
+// A fault that ends an event's handler: named once on standard error, and the window goes
+// on with the next event.
+TEST_F(BadInputTest, AFaultThatEndsAnEventIsWrittenOnceAndTheWindowGoesOn) {
+    board->onCall = [](const std::string& call) {
+        if (call.starts_with("GetLoggerDirection")) {
+            throw std::runtime_error("direção ilegível");
+        }
+    };
+    testing::internal::CaptureStderr();
+    events().OnLoggerEvent(5, 22);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Project1: o evento qdrLoggerEvent terminou com erro: direção ilegível\n");
+    EXPECT_TRUE(statusLines().isEmpty());
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+
+    board->onCall = nullptr;
+    testing::internal::CaptureStderr();
+    events().OnLoggerEvent(5, 22);
+    events().OnR2Received(5, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(board->callsNamed("RecordFile").size(), 1U);
+    EXPECT_EQ(statusTexts().value(2), "(nPort 5) R2 --------------------------> 1");
+}
+
 // What the operator may type as the silence threshold.
 struct TypedNumber {
     const char* text;  // UTF-8
     bool valid;
     int value;
 };
+
+void PrintTo(const TypedNumber& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 const TypedNumber kTyped[] = {
     {" -24", true, -24},
@@ -200,6 +230,11 @@ const TypedNumber kTyped[] = {
     {"\u00A012", false, 0},      // a no-break space before
     {"d\u00E9cimo", false, 0},   // letters with accents
     {"\u0033\u0301", false, 0},  // a digit with a combining accent
+    {"\u00A0", false, 0},        // a lone no-break space
+    {"\t", false, 0},            // control characters: blank to the trim only
+    {" \r\n\x1f", false, 0},
+    {"\t7", false, 0},
+    {"5 ", false, 0},
 };
 
 class TypedThreshold : public BadInputTest, public ::testing::WithParamInterface<TypedNumber> {};
@@ -228,30 +263,66 @@ TEST_P(TypedThreshold, ReachesTheLibraryOrShowsTheConversionError) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedThreshold, ::testing::ValuesIn(kTyped));
 
-class TypedFilter : public BadInputTest, public ::testing::WithParamInterface<TypedNumber> {};
+class TypedFilter : public BadInputTest, public ::testing::WithParamInterface<TypedNumber> {
+  protected:
+    // A pixel of the edit box's face, right of any text.
+    QColor filterFace() const {
+        QLineEdit* edit = child<QLineEdit>("txtCanal");
+        return edit->grab().toImage().pixelColor(edit->width() - 5, edit->height() / 2);
+    }
+};
 
 TEST_P(TypedFilter, PassesItsChannelOrDropsEveryStatusLine) {
     const TypedNumber& c = GetParam();
     const QString text = QString::fromUtf8(c.text);
+    const QColor plainFace = filterFace();
     enter("txtCanal", text);
     clearStatus();
+    // The platform's trim takes characters up to the space, no other blank.
+    const bool blank =
+        std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() <= 0x20; });
+    const bool unreadable = !blank && !c.valid;
+
+    testing::internal::CaptureStderr();
     const int16_t ports[] = {0, 5, 12, 35, 42, -24, 6, -42, -12};
     for (const int16_t port : ports) {
         events().OnR2Received(port, 1);
     }
+    // A whole call on a port that the filter may drop: recorded, stopped and counted.
+    events().OnLoggerEvent(7, 22);
+    events().OnRecordStart(7);
+    events().OnLoggerEvent(7, 23);
+    events().OnRecordStop(7, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     QStringList expected;
-    const bool blank = text.trimmed().isEmpty();
     for (const int16_t port : ports) {
         if (blank || (c.valid && (port == c.value || port == c.value + 30))) {
             expected << (port > 0 ? QStringLiteral("(nPort %1) ").arg(port) : QString()) +
                             (port >= 31 ? "R2 ---> 1" : "R2 --------------------------> 1");
         }
     }
-    EXPECT_EQ(statusTexts(), expected);
+    const QStringList texts = statusTexts();
+    EXPECT_EQ(texts.mid(0, expected.size()), expected);
+    EXPECT_EQ(texts.size() > expected.size(),
+              blank || (c.valid && (c.value == 7 || c.value == -23)));
+    EXPECT_EQ(board->callsNamed("RecordFile").size(), 1U);
+    EXPECT_EQ(board->callsNamed("StopRecordFile"), std::vector<std::string>{"StopRecordFile(7)"});
+    EXPECT_EQ(form->portCallCount(7), 1);
+    EXPECT_EQ(labelText("lblCanaisEmGravacao"), "0");
+    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+
+    // The edit box says what the events could not: its text is no number.
+    EXPECT_EQ(filterFace() != plainFace, unreadable) << filterFace().name().toStdString();
+
     // From a command a filter that is no number shows its error; the panes are saved.
     click("btnSalvarlog");
-    EXPECT_EQ(dialogs->errors.size(), !blank && !c.valid ? 1 : 0);
+    EXPECT_EQ(dialogs->errors.size(), unreadable ? 1 : 0);
     EXPECT_TRUE(QFile::exists(programFolder() + "Log_Saintes.txt"));
+
+    // A readable filter clears the mark.
+    enter("txtCanal", QStringLiteral("5"));
+    EXPECT_EQ(filterFace(), plainFace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypedFilter, ::testing::ValuesIn(kTyped));

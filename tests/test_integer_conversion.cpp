@@ -1,5 +1,6 @@
 // The platform's text-to-integer rules, as the channel filter and the threshold use them.
 #include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,22 @@
 namespace {
 
 struct ConversionCase {
-    const char16_t* text;
+    std::u16string_view text;
     std::optional<int32_t> value;  // nullopt: the text is not a whole number
 };
 
+QString textOf(const ConversionCase& c) {
+    return QString::fromUtf16(c.text.data(), static_cast<qsizetype>(c.text.size()));
+}
+
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-    *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+    *os << '"' << textOf(c).toStdString() << '"';
 }
 
 class IntegerConversion : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(IntegerConversion, TryStrToIntAndStrToIntAgree) {
-    const QString text = QString::fromUtf16(GetParam().text);
+    const QString text = textOf(GetParam());
     EXPECT_EQ(calllog::tryStrToInt(text), GetParam().value);
     if (GetParam().value) {
         EXPECT_EQ(calllog::StrToInt(text), *GetParam().value);
@@ -70,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{u"abc", kFails}, ConversionCase{u"12a", kFails},
                       ConversionCase{u"1e3", kFails}, ConversionCase{u"1,000", kFails},
                       ConversionCase{u"1.0", kFails}, ConversionCase{u"\u0663", kFails},
-                      ConversionCase{u"\uFF17", kFails}, ConversionCase{u"\u00A07", kFails}));
+                      ConversionCase{u"\uFF17", kFails}, ConversionCase{u"\u00A07", kFails},
+                      ConversionCase{u"\u00A0", kFails}));
+
+using namespace std::string_view_literals;
+
+// The platform reads the text as a C string: its first NUL ends it.
+INSTANTIATE_TEST_SUITE_P(EndsAtNul, IntegerConversion,
+                         ::testing::Values(ConversionCase{u"12\0ab"sv, 12},
+                                           ConversionCase{u"-$1F\0\0"sv, -31},
+                                           ConversionCase{u" 7\0 8"sv, 7},
+                                           ConversionCase{u"\0"sv, kFails},
+                                           ConversionCase{u"\0"
+                                                          u"12"sv,
+                                                          kFails},
+                                           ConversionCase{u"0x\0"
+                                                          u"1"sv,
+                                                          kFails}));
 
 }  // namespace

@@ -117,6 +117,47 @@ TEST_F(WindowTest, StoredSettingsAndPanesAsTheOperatorFindsThem) {
     EXPECT_EQ(board->stockSigPath, "C:\\Arquivos de programas\\Quindarel4\\StockSigs\\");
 }
 
+// The value labels as the window is drawn, empty at first and with their numbers after the
+// library started: their background is there on screen, not only in the palette.
+TEST_F(WindowTest, ValueLabelsShowTheirBackgroundWhereTheWindowIsDrawn) {
+    createForm();
+    form->show();
+    const QColor background(209, 243, 243);
+    const char* const values[] = {"lblQtdePlacas", "lblQtdeCanais", "lblCanaisEmGravacao"};
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the start" : "before the start");
+        if (started) {
+            click("btnInicia");
+            ASSERT_EQ(labelText("lblQtdeCanais"), "60");
+        }
+        const QImage window = form->grab().toImage();
+        int shown = 0;
+        for (const char* name : values) {
+            SCOPED_TRACE(name);
+            const QLabel* value = child<QLabel>(name);
+            const QRect place(value->mapTo(form.get(), QPoint(0, 0)), value->size());
+            int inPlace = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    inPlace += window.pixelColor(x, y) == background ? 1 : 0;
+                }
+            }
+            // Around the digits, the label is its colour.
+            const int area = place.width() * place.height();
+            EXPECT_GE(inPlace, started ? area / 2 : area);
+            shown += inPlace;
+        }
+        // ... and nothing else of the window is.
+        int everywhere = 0;
+        for (int y = 0; y < window.height(); ++y) {
+            for (int x = 0; x < window.width(); ++x) {
+                everywhere += window.pixelColor(x, y) == background ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(everywhere, shown);
+    }
+}
+
 TEST_F(WindowTest, ProbeWritesBothVersionsWithTimeAndNoPort) {
     createForm();
     EXPECT_EQ(statusLines(),
