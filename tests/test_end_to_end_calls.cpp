@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <sndfile.h>
 
@@ -111,5 +113,61 @@ INSTANTIATE_TEST_SUITE_P(Sources, EndToEndCalls,
                              return std::string(run.param.traffic) +
                                     std::to_string(run.param.channels) + "ch";
                          });
+
+// The operator types filters that are no number while calls come and go on both boards:
+// no recording, stop or count is lost, and the count of recordings follows.
+TEST_F(QuindarelWindow, UnreadableChannelFiltersLoseNoRecording) {
+    open("seed=23\ncalls_per_hour=400\n");
+    click("btnInicia");
+    click("btnLoggerOn");
+    auto* filter = form->findChild<QLineEdit*>(QStringLiteral("txtCanal"));
+    auto* recordings = form->findChild<QLabel*>(QStringLiteral("lblCanaisEmGravacao"));
+    const char* const typed[] = {"0x", "$", "-", "5 "};
+    int checked = 0;
+    for (int step = 0; step < 12; ++step) {
+        filter->clear();
+        QTest::keyClicks(filter, QLatin1String(typed[step % 4]));
+        control->advance(20'000);
+        int recording = 0;
+        for (int port = 1; port <= 120; ++port) {
+            recording += control->recording(port) ? 1 : 0;
+        }
+        checked += recording > 0 ? 1 : 0;
+        EXPECT_EQ(recordings->text(), QString::number(recording)) << "step " << step;
+    }
+    EXPECT_GT(checked, 6);
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+    // Lines under "5 " are dropped, not written.
+    EXPECT_FALSE(lines("memStatus").join(QLatin1Char('\n')).contains(QStringLiteral("Gravando")));
+
+    const int64_t loggersOff = control->nowMs();
+    filter->clear();
+    click("btnLoggerOff");
+    click("btnFinaliza");
+    control->deliverEvents();
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+
+    int answered = 0;
+    bool secondBoard = false;
+    for (const auto& [port, calls] : talks) {
+        secondBoard |= port > 60;
+        for (const SeenTalk& talk : calls) {
+            ++answered;
+            const QString path = recordingOf(port, talk);
+            SCOPED_TRACE(path.toStdString());
+            const WavFacts wav = readWav(path);
+            ASSERT_TRUE(wav.opened);
+            const int64_t end = talk.end < 0 ? loggersOff : talk.end;
+            EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
+        }
+    }
+    EXPECT_GT(answered, 20);
+    EXPECT_TRUE(secondBoard);
+    for (int port = 1; port <= 120; ++port) {
+        EXPECT_EQ(form->portCallCount(port), ended[port]) << port;
+    }
+    EXPECT_EQ(recordings->text(), "0");
+    EXPECT_EQ(lines("memEntrantes").size() - 1 + lines("memSaintes").size() - 1, answered);
+}
 
 }  // namespace

@@ -35,7 +35,9 @@ void QuindarelWindow::open(const QByteArray& settings) {
     platform.library = {&vt_GetCallerId, &vt_GetE1Number};
     platform.clock =
         std::make_unique<LibraryTimeClock>(*control, QDateTime(QDate(2024, 1, 31), QTime(14, 0)));
-    platform.dialogs = std::make_unique<CapturedDialogs>();
+    auto boxes = std::make_unique<CapturedDialogs>();
+    dialogs = boxes.get();
+    platform.dialogs = std::move(boxes);
     platform.shell = std::make_unique<RecordedShell>();
     platform.programFolder = programFolder->path() + QLatin1Char('/');
     platform.fileSystemRoot = root->path() + QLatin1Char('/');

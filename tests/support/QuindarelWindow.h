@@ -13,6 +13,7 @@
 #include "app/TForm1Cls.h"
 #include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
+#include "tests/support/FormFixture.h"
 
 // An answered call as the logger sees it: from its line-ready event to its release.
 struct SeenTalk {
@@ -44,6 +45,7 @@ class QuindarelWindow : public ::testing::Test {
     std::unique_ptr<QTemporaryDir> root;
     quindarel::SimulatedControl* control = nullptr;
     std::unique_ptr<TForm1Cls> form;
+    CapturedDialogs* dialogs = nullptr;  // owned by the form
     std::map<int, std::vector<SeenTalk>> talks;
     std::map<int, int> ended;
 };
