@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program on the X server that xvfb-run gave us, finds its window by its
-# caption, checks that the close guard lets it go before the library is started, and
-# closes it.
+# caption and checks the whole caption; lets the close guard refuse while the library runs
+# (its box's whole caption checked too), stops the library and closes the window.
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
@@ -14,29 +14,68 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$workdir"
+
+fail() {
+    echo "smoke: $*" >&2
+    cat "$workdir/out.log" >&2
+    exit 1
+}
+
+# The first window whose caption holds $1, within ten seconds.
+find_window() {
+    for _ in $(seq 1 100); do
+        found=$(xdotool search --name -- "$1" 2>/dev/null | head -n 1 || true)
+        if [ -n "$found" ]; then
+            echo "$found"
+            return
+        fi
+        sleep 0.1
+    done
+}
+
+# The whole caption, as the X server has it, must be $2.
+expect_title() {
+    local title
+    title=$("$here/window_title.py" "$1")
+    [ "$title" = "$2" ] || fail "caption '$title', expected '$2'"
+    echo "smoke: caption '$title'"
+}
+
+# A click on the window's own coordinates (no window manager moves it under xvfb).
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 1
+}
+
+running() { kill -0 "$pid" 2>/dev/null; }
+
 # The real window on the X server, whatever platform the test run chose for the others.
 QT_QPA_PLATFORM=xcb "$program" </dev/null >"$workdir/out.log" 2>&1 &
 pid=$!
-for _ in $(seq 1 100); do
-    if xdotool search --name -- "$caption" >/dev/null 2>&1; then
-        break
-    fi
-    sleep 0.1
-done
-window=$(xdotool search --name -- "$caption" 2>/dev/null | head -n 1 || true)
-if [ -z "$window" ]; then
-    echo "smoke: no window captioned '$caption'" >&2
-    cat "$workdir/out.log" >&2
-    exit 1
-fi
+window=$(find_window "$caption")
+[ -n "$window" ] || fail "no window captioned '$caption'"
 echo "smoke: found window $window"
+expect_title "$window" "$caption"
 if [ -n "${SMOKE_SCREENSHOT:-}" ]; then
     sleep 0.5
     import -window root "$SMOKE_SCREENSHOT"
 fi
+
+# "Inicia Quindarel", then a close: the guard refuses with its box.
+click_at 72 35
+"$here/close_window.py" "$window"
+box=$(find_window '^Aviso')
+[ -n "$box" ] || fail "the close guard showed no box"
+expect_title "$box" "Aviso"
+"$here/close_window.py" "$box"
+sleep 0.5
+running || fail "the program ended while the library was running"
+
+# "Finaliza Quindarel", then the close goes through.
+click_at 206 63
 "$here/close_window.py" "$window"
 for _ in $(seq 1 50); do
-    if ! kill -0 "$pid" 2>/dev/null; then
+    if ! running; then
         wait "$pid"
         pid=
         echo "smoke: window closed, program ended"
@@ -44,5 +83,4 @@ for _ in $(seq 1 50); do
     fi
     sleep 0.1
 done
-echo "smoke: program still running after close" >&2
-exit 1
+fail "program still running after close"
