@@ -21,9 +21,10 @@ fail() {
     exit 1
 }
 
-# The first window whose caption holds $1, within ten seconds.
+# The first window whose caption holds $1, within thirty seconds (a loaded CI machine
+# starts the program slowly).
 find_window() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         found=$(xdotool search --name -- "$1" 2>/dev/null | head -n 1 || true)
         if [ -n "$found" ]; then
             echo "$found"
@@ -44,7 +45,7 @@ expect_title() {
 # A click on the window's own coordinates (no window manager moves it under xvfb).
 click_at() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 1
+    sleep 2
 }
 
 running() { kill -0 "$pid" 2>/dev/null; }
