@@ -1,0 +1,157 @@
+#include "ship/CentralSchema.h"
+
+#include <libpq-fe.h>
+
+#include "ship/PgConnection.h"
+#include "ship/ShippedColumns.h"
+
+namespace calllog::ship {
+
+std::string shippedColumnList() {
+    std::string list;
+    for (const auto& column : kShippedColumns) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += column.name;
+    }
+    return list;
+}
+
+namespace central {
+
+namespace {
+
+std::string centralColumns() {
+    std::string columns;
+    for (const auto& column : kShippedColumns) {
+        columns += ", ";
+        columns += column.name;
+        switch (column.kind) {
+            case ColumnKind::Integer:
+                columns += " bigint";
+                break;
+            case ColumnKind::Text:
+                columns += " text";
+                break;
+            case ColumnKind::Time:
+                columns += " timestamptz";
+                break;
+        }
+        if (column.name == "id" || column.name == "revision") {
+            columns += " NOT NULL";
+        }
+    }
+    return columns;
+}
+
+std::vector<std::string> version1() {
+    const std::string shipper = kShipperRole;
+    const std::string reader = kReaderRole;
+    return {
+        // Roles belong to the cluster: made once, kept when a database is dropped.
+        "DO $$ BEGIN"
+        " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" + shipper + "') THEN"
+        " CREATE ROLE " + shipper + " NOLOGIN; END IF;"
+        " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" + reader + "') THEN"
+        " CREATE ROLE " + reader + " NOLOGIN; END IF;"
+        " END $$",
+        "CREATE EXTENSION IF NOT EXISTS pg_trgm",
+        "CREATE TABLE calllog_schema (version integer NOT NULL)",
+        // A catalogue started anew gets a new catalogue_id and its ids start again, so the
+        // key holds it: the old catalogue's rows are never overwritten.
+        "CREATE TABLE calls (logger text NOT NULL, host text NOT NULL, catalogue_id uuid NOT NULL" +
+            centralColumns() +
+            ", shipped_utc timestamptz NOT NULL DEFAULT now(),"
+            " PRIMARY KEY (logger, catalogue_id, id))",
+        "CREATE TABLE ship_positions (logger text NOT NULL, catalogue_id uuid NOT NULL,"
+        " host text NOT NULL, revision bigint NOT NULL, rows_behind bigint,"
+        " seconds_behind double precision, updated_utc timestamptz NOT NULL DEFAULT now(),"
+        " PRIMARY KEY (logger, catalogue_id))",
+        // The browser's searches: newest first over a period, by logger and port, by any part
+        // of a number, a recording by its path.
+        "CREATE INDEX calls_started ON calls (started_utc)",
+        "CREATE INDEX calls_logger_port_started ON calls (logger, port, started_utc)",
+        "CREATE INDEX calls_caller_id_trgm ON calls USING gin (caller_id gin_trgm_ops)",
+        "CREATE INDEX calls_e1_number_trgm ON calls USING gin (e1_number gin_trgm_ops)",
+        "CREATE INDEX calls_caller_id_reported_trgm ON calls"
+        " USING gin (caller_id_reported gin_trgm_ops)",
+        "CREATE INDEX calls_recording ON calls (logger, recording) WHERE recording IS NOT NULL",
+        // Each logger's role writes its own rows only, the owner of the tables included.
+        "ALTER TABLE calls ENABLE ROW LEVEL SECURITY",
+        "ALTER TABLE calls FORCE ROW LEVEL SECURITY",
+        "CREATE POLICY calls_read ON calls FOR SELECT USING (true)",
+        "CREATE POLICY calls_insert_own ON calls FOR INSERT WITH CHECK (logger = current_user)",
+        "CREATE POLICY calls_update_own ON calls FOR UPDATE USING (logger = current_user)"
+        " WITH CHECK (logger = current_user)",
+        "ALTER TABLE ship_positions ENABLE ROW LEVEL SECURITY",
+        "ALTER TABLE ship_positions FORCE ROW LEVEL SECURITY",
+        "CREATE POLICY positions_read ON ship_positions FOR SELECT USING (true)",
+        "CREATE POLICY positions_insert_own ON ship_positions FOR INSERT"
+        " WITH CHECK (logger = current_user)",
+        "CREATE POLICY positions_update_own ON ship_positions FOR UPDATE"
+        " USING (logger = current_user) WITH CHECK (logger = current_user)",
+        "REVOKE ALL ON calllog_schema, calls, ship_positions FROM PUBLIC",
+        "GRANT SELECT ON calllog_schema TO " + shipper + ", " + reader,
+        "GRANT SELECT, INSERT, UPDATE ON calls, ship_positions TO " + shipper,
+        "GRANT SELECT ON calls, ship_positions TO " + reader,
+        "INSERT INTO calllog_schema (version) VALUES (1)",
+    };
+}
+
+int currentVersion(PgConnection& connection) {
+    // Read from pg_class rather than the backend's catalogue cache, which may not yet show
+    // a table another session has just created.
+    const PgResult exists = connection.exec(
+        "SELECT EXISTS (SELECT FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE c.relname = 'calllog_schema' AND n.nspname = current_schema())");
+    if (std::string(PQgetvalue(exists.get(), 0, 0)) != "t") {
+        return 0;
+    }
+    const PgResult version = connection.exec("SELECT max(version) FROM calllog_schema");
+    return PQgetisnull(version.get(), 0, 0) != 0 ? 0 : std::atoi(PQgetvalue(version.get(), 0, 0));
+}
+
+}  // namespace
+
+std::vector<std::string> migrationsFrom(int fromVersion) {
+    std::vector<std::string> statements;
+    if (fromVersion < 1) {
+        statements = version1();
+    }
+    return statements;
+}
+
+MigrationResult migrate(PgConnection& connection) {
+    // Most starts find the schema current: no lock, no transaction.
+    const int before = currentVersion(connection);
+    if (before == kSchemaVersion) {
+        return MigrationResult::Current;
+    }
+    if (before > kSchemaVersion) {
+        return MigrationResult::Newer;
+    }
+    connection.exec("BEGIN");
+    try {
+        // The key is the shipper's own: "calllog-ship" as a number.
+        connection.exec("SELECT pg_advisory_xact_lock(hashtext('calllog-ship schema'))");
+        const int locked = currentVersion(connection);
+        if (locked > kSchemaVersion) {
+            connection.exec("ROLLBACK");
+            return MigrationResult::Newer;
+        }
+        for (const auto& statement : migrationsFrom(locked)) {
+            connection.exec(statement);
+        }
+        connection.exec("COMMIT");
+    } catch (...) {
+        if (connection.isOpen()) {
+            PQclear(PQexec(connection.handle(), "ROLLBACK"));
+        }
+        throw;
+    }
+    return MigrationResult::Migrated;
+}
+
+}  // namespace central
+}  // namespace calllog::ship

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace calllog::ship {
+
+class PgConnection;
+
+// The central catalogue on PostgreSQL: every logger's calls in one table, the shippers'
+// positions, the roles that may write and read them. docs/central.md describes it.
+namespace central {
+
+// calllog_schema.version of a central catalogue that is up to date.
+inline constexpr int kSchemaVersion = 1;
+
+// The roles the schema grants to: each logger's role is a member of kShipperRole and may
+// write only rows whose logger is its own name; members of kReaderRole may read.
+inline constexpr const char* kShipperRole = "calllog_remetentes";
+inline constexpr const char* kReaderRole = "calllog_leitores";
+
+// The statements that bring a central catalogue of `fromVersion` (0: an empty database)
+// to kSchemaVersion, in order, each version's last one recording it.
+std::vector<std::string> migrationsFrom(int fromVersion);
+
+enum class MigrationResult { Current, Migrated, Newer };
+
+// Brings the database up to date in one transaction, under a lock that keeps two shippers
+// starting at once on an empty server from both creating it. Throws CentralError.
+MigrationResult migrate(PgConnection& connection);
+
+}  // namespace central
+}  // namespace calllog::ship

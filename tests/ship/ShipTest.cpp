@@ -1,0 +1,175 @@
+#include "tests/ship/ShipTest.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <libpq-fe.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "ship/PgConnection.h"
+#include "ship/ShipOptions.h"
+#include "ship/ShippedColumns.h"
+#include "ship/Shipper.h"
+
+using calllog::ship::kShippedColumns;
+using calllog::ship::PgConnection;
+
+void ShipTest::SetUp() {
+    ASSERT_TRUE(work.isValid());
+    ASSERT_TRUE(server.setUp()) << server.error().toStdString();
+    ASSERT_TRUE(server.createDatabase(QStringLiteral("central"))) << server.error().toStdString();
+}
+
+void ShipTest::TearDown() { server.stop(QStringLiteral("immediate")); }
+
+QString ShipTest::cataloguePath(const QString& logger) const {
+    QDir(work.path()).mkpath(logger);
+    return work.filePath(logger + QStringLiteral("/chamadas.db"));
+}
+
+std::unique_ptr<CatalogueFixture> ShipTest::makeCatalogue(const QString& logger) {
+    return std::make_unique<CatalogueFixture>(cataloguePath(logger));
+}
+
+QString ShipTest::centralConninfo(const QString& user) const {
+    return server.conninfo(QStringLiteral("central"), user);
+}
+
+ShipTest::OnceResult ShipTest::shipOnce(const QString& logger, const QString& conninfo,
+                                        const QStringList& extra) {
+    QStringList arguments = {QStringLiteral("--catalogo"), cataloguePath(logger),
+                             QStringLiteral("--logger"), logger, QStringLiteral("--uma-vez"),
+                             QStringLiteral("--conexao"),
+                             conninfo.isEmpty() ? centralConninfo() : conninfo};
+    arguments += extra;
+    const auto parsed = calllog::ship::parseShipOptions(arguments);
+    EXPECT_TRUE(parsed.options.has_value()) << parsed.error.toStdString();
+    OnceResult result{ExitCode::Usage, {}};
+    if (!parsed.options) {
+        return result;
+    }
+    std::atomic<bool> stop{false};
+    calllog::ship::Shipper shipper(
+        *parsed.options, QStringLiteral("pc-") + logger,
+        [&result](const QString& line) { result.lines << line; }, stop);
+    result.code = shipper.run();
+    return result;
+}
+
+std::unique_ptr<QProcess> ShipTest::startShipper(const QString& logger,
+                                                 const QStringList& arguments,
+                                                 const QProcessEnvironment& environment) {
+    auto process = std::make_unique<QProcess>();
+    // A file rather than a pipe: these tests run no event loop to drain one.
+    static int started = 0;
+    const QString log = work.filePath(QStringLiteral("%1-%2.log").arg(logger).arg(++started));
+    process->setProperty("log", log);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(log);
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(CALLLOG_SHIP_PROGRAM),
+                   QStringList{QStringLiteral("--catalogo"), cataloguePath(logger),
+                               QStringLiteral("--logger"), logger, QStringLiteral("--intervalo"),
+                               QStringLiteral("50")} +
+                       arguments);
+    EXPECT_TRUE(process->waitForStarted());
+    return process;
+}
+
+QString ShipTest::output(QProcess& process) {
+    QFile file(process.property("log").toString());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void ShipTest::stopShipper(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString& catalogueId) {
+    std::string select;
+    for (const auto& column : kShippedColumns) {
+        select += select.empty() ? "" : ", ";
+        if (column.kind == calllog::ship::ColumnKind::Time) {
+            select += "to_char(" + std::string(column.name) +
+                      " AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')";
+        } else {
+            select += column.name;
+        }
+    }
+    PgConnection connection(centralConninfo());
+    if (!connection.isOpen()) {
+        return {};
+    }
+    calllog::ship::PgResult result;
+    try {
+        result = connection.exec("SELECT " + select +
+                            " FROM calls WHERE logger = $1 AND catalogue_id = $2 ORDER BY id",
+                        {logger.toStdString(), catalogueId.toStdString()});
+    } catch (const std::exception&) {
+        return {};  // no table yet
+    }
+    std::vector<RowText> rows;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        RowText text;
+        for (std::size_t column = 0; column < kShippedColumns.size(); ++column) {
+            const int index = static_cast<int>(column);
+            text[std::string(kShippedColumns[column].name)] =
+                PQgetisnull(result.get(), row, index) != 0
+                    ? std::nullopt
+                    : std::optional(std::string(PQgetvalue(result.get(), row, index)));
+        }
+        rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
+QString ShipTest::centralValue(const QString& sql) {
+    PgConnection connection(centralConninfo());
+    if (!connection.isOpen()) {
+        return {};
+    }
+    try {
+        const auto result = connection.exec(sql.toStdString());
+        return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+qint64 ShipTest::centralCount(const QString& where) {
+    return centralValue(QStringLiteral("SELECT count(*) FROM calls WHERE ") + where).toLongLong();
+}
+
+bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+::testing::AssertionResult ShipTest::caughtUp(const QString& logger, CatalogueFixture& catalogue) {
+    const qint64 last = catalogue.lastRevision();
+    const QString position =
+        QStringLiteral("SELECT revision FROM ship_positions WHERE logger = '%1' AND "
+                       "catalogue_id = '%2'")
+            .arg(logger, catalogue.id());
+    if (!waitFor([&] { return centralValue(position).toLongLong() == last; })) {
+        return ::testing::AssertionFailure()
+               << "position " << centralValue(position).toStdString() << ", last revision " << last;
+    }
+    if (centralRows(logger, catalogue.id()) != catalogue.rows()) {
+        return ::testing::AssertionFailure() << "the central rows differ from the catalogue's";
+    }
+    return ::testing::AssertionSuccess();
+}

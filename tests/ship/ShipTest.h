@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "ship/ExitCode.h"
+#include "ship/testing/CatalogueFixture.h"
+#include "ship/testing/TemporaryPostgres.h"
+
+using calllog::ship::ExitCode;
+using calllog::ship::testing::CatalogueFixture;
+using calllog::ship::testing::RowText;
+
+// A central server with an empty database "central", loggers' catalogues in a temporary
+// folder, and ways to run the shipper in this process or as the real program.
+class ShipTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString cataloguePath(const QString& logger) const;
+    std::unique_ptr<CatalogueFixture> makeCatalogue(const QString& logger);
+    QString centralConninfo(const QString& user = QStringLiteral("calllog")) const;
+
+    struct OnceResult {
+        ExitCode code;
+        QStringList lines;
+    };
+    // calllog-ship --uma-vez in this process.
+    OnceResult shipOnce(const QString& logger, const QString& conninfo = {},
+                        const QStringList& extra = {});
+    // The real program, following; its output is kept with the process.
+    std::unique_ptr<QProcess> startShipper(const QString& logger, const QStringList& arguments,
+                                           const QProcessEnvironment& environment =
+                                               QProcessEnvironment::systemEnvironment());
+    static QString output(QProcess& process);
+    static void stopShipper(QProcess& process);
+
+    // The central rows of one logger's catalogue, by id, as the catalogue would show them.
+    std::vector<RowText> centralRows(const QString& logger, const QString& catalogueId);
+    // Waits until the server holds the catalogue's last revision, then compares every row.
+    ::testing::AssertionResult caughtUp(const QString& logger, CatalogueFixture& catalogue);
+    qint64 centralCount(const QString& where = QStringLiteral("true"));
+    QString centralValue(const QString& sql);
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);
+
+    calllog::ship::testing::TemporaryPostgres server;
+    QTemporaryDir work;
+};
