@@ -70,7 +70,8 @@ std::vector<std::string> version1() {
         " PRIMARY KEY (logger, catalogue_id))",
         // The browser's searches: newest first over a period, by logger and port, by any part
         // of a number, a recording by its path.
-        "CREATE INDEX calls_started ON calls (started_utc)",
+        // In the searches' own order, so that a page of the newest calls reads only itself.
+        "CREATE INDEX calls_started ON calls (started_utc, logger, catalogue_id, id)",
         "CREATE INDEX calls_logger_port_started ON calls (logger, port, started_utc)",
         "CREATE INDEX calls_caller_id_trgm ON calls USING gin (caller_id gin_trgm_ops)",
         "CREATE INDEX calls_e1_number_trgm ON calls USING gin (e1_number gin_trgm_ops)",

@@ -72,15 +72,17 @@ bool TemporaryPostgres::setUp() {
 }
 
 bool TemporaryPostgres::start() {
+    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off")
+                          .arg(folder_.path())
+                          .arg(kPort);
+    for (const QString& setting : settings_) {
+        options += QStringLiteral(" -c ") + setting;
+    }
     return runTool(QStringLiteral("pg_ctl"),
                    {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")),
                     QStringLiteral("-l"), folder_.filePath(QStringLiteral("server.log")),
                     QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                    QStringLiteral("-o"),
-                    QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off")
-                        .arg(folder_.path())
-                        .arg(kPort),
-                    QStringLiteral("start")});
+                    QStringLiteral("-o"), options, QStringLiteral("start")});
 }
 
 bool TemporaryPostgres::stop(const QString& mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace calllog::ship::testing {
@@ -17,6 +18,8 @@ class TemporaryPostgres {
 
     // initdb and start; false with error() when either failed.
     bool setUp();
+    // Server settings for the next start, e.g. "shared_buffers=1GB".
+    void setSettings(const QStringList& settings) { settings_ = settings; }
     bool start();
     // "fast" ends sessions cleanly; "immediate" is the server dying.
     bool stop(const QString& mode = QStringLiteral("fast"));
@@ -37,6 +40,7 @@ class TemporaryPostgres {
 
     QTemporaryDir folder_;
     QString error_;
+    QStringList settings_;
     bool asNobody_ = false;
 };
 
