@@ -11,13 +11,13 @@
 
 #include <QCoreApplication>
 
-#include "ship/CentralError.h"
-#include "ship/CentralSchema.h"
-#include "ship/CentralSearch.h"
-#include "ship/PgConnection.h"
-#include "ship/testing/TemporaryPostgres.h"
+#include "central/CentralError.h"
+#include "central/CentralSchema.h"
+#include "central/CentralSearch.h"
+#include "central/PgConnection.h"
+#include "central/testing/TemporaryPostgres.h"
 
-using namespace calllog::ship;
+using namespace calllog::central;
 
 namespace {
 
@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
                             ? qEnvironmentVariable("CALLLOG_BENCH_CENTRAL_ROWS").toLongLong()
                             : 10'000'000;
     testing::TemporaryPostgres server;
-    server.setSettings({QStringLiteral("shared_buffers=1GB"),
-                        QStringLiteral("max_wal_size=8GB"),
+    server.setSettings({QStringLiteral("shared_buffers=1GB"), QStringLiteral("max_wal_size=8GB"),
                         QStringLiteral("checkpoint_timeout=30min")});
     if (!server.setUp() || !server.createDatabase(QStringLiteral("central"))) {
         std::fprintf(stderr, "%s\n", server.error().toUtf8().constData());
@@ -84,11 +83,11 @@ int main(int argc, char** argv) {
     }
     PgConnection connection(server.conninfo(QStringLiteral("central")));
     try {
-        central::migrate(connection);
+        migrate(connection);
         // Loaded without the browser's indexes, which are then built from the schema's
         // own statements.
         std::vector<std::string> indexes;
-        for (const auto& statement : central::migrationsFrom(0)) {
+        for (const auto& statement : migrationsFrom(0)) {
             if (statement.rfind("CREATE INDEX ", 0) == 0) {
                 const auto name = statement.substr(13, statement.find(' ', 13) - 13);
                 connection.exec("DROP INDEX " + name);
@@ -104,9 +103,9 @@ int main(int argc, char** argv) {
         }
         connection.exec("VACUUM ANALYZE calls");
         std::printf("central_rows %lld\n", static_cast<long long>(rows));
-        std::printf("central_load_and_index_s %.0f\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count());
+        std::printf(
+            "central_load_and_index_s %.0f\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
         const QDateTime middle = at(180, 12);
         const struct {
@@ -116,14 +115,25 @@ int main(int argc, char** argv) {
             {"newest", {}},
             {"one_day", {at(200), at(201), {}, {}, {}, {}, {}, 200}},
             {"logger_port_month", {at(90), at(120), QStringLiteral("sala3"), 42, {}, {}, {}, 200}},
-            {"logger_incoming_newest", {{}, {}, QStringLiteral("sala5"), {}, QStringLiteral("Entrante"), {}, {}, 200}},
+            {"logger_incoming_newest",
+             {{}, {}, QStringLiteral("sala5"), {}, QStringLiteral("Entrante"), {}, {}, 200}},
             {"whole_caller_number", {{}, {}, {}, {}, {}, QStringLiteral("1190123457"), {}, 200}},
             {"caller_number_part", {{}, {}, {}, {}, {}, QStringLiteral("23457"), {}, 200}},
             {"extension", {{}, {}, {}, {}, {}, QStringLiteral("4711"), {}, 200}},
-            {"number_part_in_a_week", {at(300), at(307), {}, {}, {}, QStringLiteral("0815"), {}, 200}},
+            {"number_part_in_a_week",
+             {at(300), at(307), {}, {}, {}, QStringLiteral("0815"), {}, 200}},
             {"two_digits", {{}, {}, {}, {}, {}, QStringLiteral("77"), {}, 200}},
             {"absent_number", {{}, {}, {}, {}, {}, QStringLiteral("99999999"), {}, 200}},
-            {"next_page", {{}, {}, {}, {}, {}, {}, CentralSearch::After{middle, QStringLiteral("sala4"), QStringLiteral("00000000-0000-0000-0000-000000000004"), 500000}, 200}},
+            {"next_page",
+             {{},
+              {},
+              {},
+              {},
+              {},
+              {},
+              CentralSearch::After{middle, QStringLiteral("sala4"),
+                                   QStringLiteral("00000000-0000-0000-0000-000000000004"), 500000},
+              200}},
         };
         double worst = 0;
         for (const auto& entry : searches) {
@@ -134,12 +144,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "# %s: %d rows\n", entry.name, found);
         }
         int found = 0;
-        const double recording = medianMs(
-            connection,
-            centralRecordingQuery({QStringLiteral("sala2"),
-                                   QStringLiteral("2024/04/10/05/P201_") +
-                                       QString::number(0) + QStringLiteral(".wav")}),
-            &found);
+        const double recording =
+            medianMs(connection,
+                     centralRecordingQuery({QStringLiteral("sala2"),
+                                            QStringLiteral("2024/04/10/05/P201_") +
+                                                QString::number(0) + QStringLiteral(".wav")}),
+                     &found);
         worst = std::max(worst, recording);
         std::printf("central_search_recording_ms %.1f\n", recording);
         std::printf("central_search_worst_ms %.1f\n", worst);

@@ -7,15 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "central/testing/TemporaryPostgres.h"
 #include "ship/CatalogueReader.h"
 #include "ship/ShipOptions.h"
 #include "ship/Shipper.h"
 #include "ship/testing/CatalogueFixture.h"
-#include "ship/testing/TemporaryPostgres.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    calllog::ship::testing::TemporaryPostgres server;
+    calllog::central::testing::TemporaryPostgres server;
     if (!server.setUp() || !server.createDatabase(QStringLiteral("central"))) {
         std::fprintf(stderr, "%s\n", server.error().toUtf8().constData());
         return 1;
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     options.conninfo = server.conninfo(QStringLiteral("central"));
     options.once = true;
     std::atomic<bool> stop{false};
-    calllog::ship::Shipper shipper(options, QStringLiteral("bench"), [](const QString&) {}, stop);
+    calllog::ship::Shipper shipper(
+        options, QStringLiteral("bench"), [](const QString&) {}, stop);
     const auto start = std::chrono::steady_clock::now();
     const auto code = shipper.run();
     const double seconds =

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "ship/CentralError.h"
-#include "ship/CentralSchema.h"
+#include "central/CentralError.h"
+#include "central/CentralSchema.h"
+#include "central/PgConnection.h"
 #include "ship/CentralWriter.h"
-#include "ship/PgConnection.h"
 
 namespace calllog::ship {
 
@@ -26,13 +26,15 @@ Shipper::Shipper(ShipOptions options, QString host, Log log, const std::atomic<b
 
 Shipper::~Shipper() = default;
 
-void Shipper::say(const QString& line) { log_(line); }
+void Shipper::say(const QString& line) {
+    log_(line);
+}
 
 void Shipper::pause(std::chrono::milliseconds duration) const {
     const auto until = Clock::now() + duration;
     while (!stop_.load() && Clock::now() < until) {
-        std::this_thread::sleep_for(std::min<Clock::duration>(
-            std::chrono::milliseconds(50), until - Clock::now()));
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(std::chrono::milliseconds(50), until - Clock::now()));
     }
 }
 
@@ -87,7 +89,7 @@ std::optional<ExitCode> Shipper::catalogueFailed(const QString& message) {
 }
 
 std::optional<ExitCode> Shipper::connect() {
-    connection_ = std::make_unique<PgConnection>(options_.conninfo);
+    connection_ = std::make_unique<central::PgConnection>(options_.conninfo);
     if (!connection_->isOpen()) {
         const QString error = connection_->errorText();
         connection_.reset();
@@ -106,9 +108,8 @@ std::optional<ExitCode> Shipper::connect() {
             lastWaiting_ = error;
         }
         const auto left = std::chrono::seconds(options_.unreachableLimitSeconds) - down;
-        pause(std::min(backoff_,
-                       std::chrono::duration_cast<std::chrono::milliseconds>(left) +
-                           std::chrono::milliseconds(50)));
+        pause(std::min(backoff_, std::chrono::duration_cast<std::chrono::milliseconds>(left) +
+                                     std::chrono::milliseconds(50)));
         backoff_ = std::min(backoff_ * 2, kLongestBackoff);
         return std::nullopt;
     }
@@ -125,7 +126,7 @@ std::optional<ExitCode> Shipper::connect() {
             say(QStringLiteral("catálogo central criado ou atualizado para a versão %1")
                     .arg(central::kSchemaVersion));
         }
-    } catch (const CentralError& error) {
+    } catch (const central::CentralError& error) {
         return centralFailed(error, error.transient());
     }
     say(QStringLiteral("conectado ao servidor central: %1").arg(connection_->description()));
@@ -143,7 +144,7 @@ std::optional<ExitCode> Shipper::shipOnce(bool* idle) {
                                                       reader_.catalogueId());
             position_ = writer_->position();
         }
-    } catch (const CentralError& error) {
+    } catch (const central::CentralError& error) {
         return centralFailed(error, error.transient());
     }
     std::vector<CatalogueRow> rows;
@@ -170,7 +171,7 @@ std::optional<ExitCode> Shipper::shipOnce(bool* idle) {
     }
     try {
         writer_->ship(rows);
-    } catch (const CentralError& error) {
+    } catch (const central::CentralError& error) {
         return centralFailed(error, error.transient());
     }
     position_ = rows.back().revision;
@@ -196,17 +197,17 @@ void Shipper::reportStatus(bool force) {
     }
     lastStatus_ = now;
     wasBehind_ = behind;
-    QString line = behind ? QStringLiteral("situação: %1 %2 e %3 s atrás, revisão enviada %4")
-                                .arg(lag.rows)
-                                .arg(lag.rows == 1 ? QStringLiteral("linha")
-                                                   : QStringLiteral("linhas"))
-                                .arg(qRound64(lag.seconds))
-                                .arg(position_)
-                          : QStringLiteral("situação: em dia, revisão enviada %1").arg(position_);
+    QString line =
+        behind ? QStringLiteral("situação: %1 %2 e %3 s atrás, revisão enviada %4")
+                     .arg(lag.rows)
+                     .arg(lag.rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"))
+                     .arg(qRound64(lag.seconds))
+                     .arg(position_)
+               : QStringLiteral("situação: em dia, revisão enviada %1").arg(position_);
     if (downSince_) {
-        line += QStringLiteral(", servidor central inacessível há %1 s")
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(now - *downSince_)
-                             .count());
+        line +=
+            QStringLiteral(", servidor central inacessível há %1 s")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(now - *downSince_).count());
     }
     if (reader_.unreadableTimes() > 0) {
         line += QStringLiteral(", %1 horários ilegíveis enviados vazios")
@@ -216,7 +217,7 @@ void Shipper::reportStatus(bool force) {
     if (writer_) {
         try {
             writer_->reportLag(position_, lag);
-        } catch (const CentralError& error) {
+        } catch (const central::CentralError& error) {
             centralFailed(error, true);
         }
     }

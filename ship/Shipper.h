@@ -11,10 +11,13 @@
 #include "ship/ExitCode.h"
 #include "ship/ShipOptions.h"
 
+namespace calllog::central {
+class PgConnection;
+}
+
 namespace calllog::ship {
 
 class CentralWriter;
-class PgConnection;
 
 // Follows one catalogue and ships it to the central server until stopped, or once with
 // --uma-vez. Everything it tells the operator goes through `log`, one line at a time.
@@ -50,7 +53,7 @@ class Shipper {
     Log log_;
     const std::atomic<bool>& stop_;
     CatalogueReader reader_;
-    std::unique_ptr<PgConnection> connection_;
+    std::unique_ptr<central::PgConnection> connection_;
     std::unique_ptr<CentralWriter> writer_;
     qint64 position_ = -1;
     qint64 rowsShipped_ = 0;

@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<bool> stopAsked{false};
 
-void askStop(int) { stopAsked.store(true); }
+void askStop(int) {
+    stopAsked.store(true);
+}
 
 void printLine(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);

@@ -10,8 +10,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "central/ShippedColumns.h"
 #include "core/CatalogueSchema.h"
-#include "ship/ShippedColumns.h"
 
 namespace calllog::ship::testing {
 
@@ -19,7 +19,9 @@ namespace {
 
 const QDateTime kFirstCall(QDate(2024, 1, 31), QTime(14, 5, 12, 345), Qt::UTC);
 
-QString utc(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
+QString utc(const QDateTime& time) {
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ qint64 CatalogueFixture::lastRevision() {
     return query.value(0).toLongLong();
 }
 
-qint64 CatalogueFixture::nextRevision() { return lastRevision() + 1; }
+qint64 CatalogueFixture::nextRevision() {
+    return lastRevision() + 1;
+}
 
 qint64 CatalogueFixture::addCalls(int count) {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -131,13 +135,13 @@ void CatalogueFixture::setHash(qint64 id, const QString& sha256) {
 std::vector<RowText> CatalogueFixture::rows() {
     QSqlQuery query(QSqlDatabase::database(connectionName_, false));
     query.exec(QStringLiteral("SELECT %1 FROM calls ORDER BY id")
-                   .arg(QString::fromStdString(shippedColumnList())));
+                   .arg(QString::fromStdString(central::shippedColumnList())));
     std::vector<RowText> rows;
     while (query.next()) {
         RowText row;
-        for (std::size_t i = 0; i < kShippedColumns.size(); ++i) {
+        for (std::size_t i = 0; i < central::kShippedColumns.size(); ++i) {
             const QVariant value = query.value(static_cast<int>(i));
-            row[std::string(kShippedColumns[i].name)] =
+            row[std::string(central::kShippedColumns[i].name)] =
                 value.isNull() ? std::nullopt : std::optional(value.toString().toStdString());
         }
         rows.push_back(std::move(row));

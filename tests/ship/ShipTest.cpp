@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "ship/PgConnection.h"
+#include "central/PgConnection.h"
+#include "central/ShippedColumns.h"
 #include "ship/ShipOptions.h"
-#include "ship/ShippedColumns.h"
 #include "ship/Shipper.h"
 
-using calllog::ship::kShippedColumns;
-using calllog::ship::PgConnection;
+using calllog::central::kShippedColumns;
+using calllog::central::PgConnection;
 
 void ShipTest::SetUp() {
     ASSERT_TRUE(work.isValid());
@@ -23,7 +23,9 @@ void ShipTest::SetUp() {
     ASSERT_TRUE(server.createDatabase(QStringLiteral("central"))) << server.error().toStdString();
 }
 
-void ShipTest::TearDown() { server.stop(QStringLiteral("immediate")); }
+void ShipTest::TearDown() {
+    server.stop(QStringLiteral("immediate"));
+}
 
 QString ShipTest::cataloguePath(const QString& logger) const {
     QDir(work.path()).mkpath(logger);
@@ -40,8 +42,11 @@ QString ShipTest::centralConninfo(const QString& user) const {
 
 ShipTest::OnceResult ShipTest::shipOnce(const QString& logger, const QString& conninfo,
                                         const QStringList& extra) {
-    QStringList arguments = {QStringLiteral("--catalogo"), cataloguePath(logger),
-                             QStringLiteral("--logger"), logger, QStringLiteral("--uma-vez"),
+    QStringList arguments = {QStringLiteral("--catalogo"),
+                             cataloguePath(logger),
+                             QStringLiteral("--logger"),
+                             logger,
+                             QStringLiteral("--uma-vez"),
                              QStringLiteral("--conexao"),
                              conninfo.isEmpty() ? centralConninfo() : conninfo};
     arguments += extra;
@@ -70,11 +75,11 @@ std::unique_ptr<QProcess> ShipTest::startShipper(const QString& logger,
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(log);
     process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(CALLLOG_SHIP_PROGRAM),
-                   QStringList{QStringLiteral("--catalogo"), cataloguePath(logger),
-                               QStringLiteral("--logger"), logger, QStringLiteral("--intervalo"),
-                               QStringLiteral("50")} +
-                       arguments);
+    process->start(
+        QStringLiteral(CALLLOG_SHIP_PROGRAM),
+        QStringList{QStringLiteral("--catalogo"), cataloguePath(logger), QStringLiteral("--logger"),
+                    logger, QStringLiteral("--intervalo"), QStringLiteral("50")} +
+            arguments);
     EXPECT_TRUE(process->waitForStarted());
     return process;
 }
@@ -96,7 +101,7 @@ std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString&
     std::string select;
     for (const auto& column : kShippedColumns) {
         select += select.empty() ? "" : ", ";
-        if (column.kind == calllog::ship::ColumnKind::Time) {
+        if (column.kind == calllog::central::ColumnKind::Time) {
             select += "to_char(" + std::string(column.name) +
                       " AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')";
         } else {
@@ -107,11 +112,11 @@ std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString&
     if (!connection.isOpen()) {
         return {};
     }
-    calllog::ship::PgResult result;
+    calllog::central::PgResult result;
     try {
-        result = connection.exec("SELECT " + select +
-                            " FROM calls WHERE logger = $1 AND catalogue_id = $2 ORDER BY id",
-                        {logger.toStdString(), catalogueId.toStdString()});
+        result = connection.exec(
+            "SELECT " + select + " FROM calls WHERE logger = $1 AND catalogue_id = $2 ORDER BY id",
+            {logger.toStdString(), catalogueId.toStdString()});
     } catch (const std::exception&) {
         return {};  // no table yet
     }
@@ -160,10 +165,10 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
 
 ::testing::AssertionResult ShipTest::caughtUp(const QString& logger, CatalogueFixture& catalogue) {
     const qint64 last = catalogue.lastRevision();
-    const QString position =
-        QStringLiteral("SELECT revision FROM ship_positions WHERE logger = '%1' AND "
-                       "catalogue_id = '%2'")
-            .arg(logger, catalogue.id());
+    const QString position = QStringLiteral(
+                                 "SELECT revision FROM ship_positions WHERE logger = '%1' AND "
+                                 "catalogue_id = '%2'")
+                                 .arg(logger, catalogue.id());
     if (!waitFor([&] { return centralValue(position).toLongLong() == last; })) {
         return ::testing::AssertionFailure()
                << "position " << centralValue(position).toStdString() << ", last revision " << last;

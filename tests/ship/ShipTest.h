@@ -10,9 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "central/testing/TemporaryPostgres.h"
 #include "ship/ExitCode.h"
 #include "ship/testing/CatalogueFixture.h"
-#include "ship/testing/TemporaryPostgres.h"
 
 using calllog::ship::ExitCode;
 using calllog::ship::testing::CatalogueFixture;
@@ -37,9 +37,9 @@ class ShipTest : public ::testing::Test {
     OnceResult shipOnce(const QString& logger, const QString& conninfo = {},
                         const QStringList& extra = {});
     // The real program, following; its output is kept with the process.
-    std::unique_ptr<QProcess> startShipper(const QString& logger, const QStringList& arguments,
-                                           const QProcessEnvironment& environment =
-                                               QProcessEnvironment::systemEnvironment());
+    std::unique_ptr<QProcess> startShipper(
+        const QString& logger, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     static QString output(QProcess& process);
     static void stopShipper(QProcess& process);
 
@@ -51,6 +51,6 @@ class ShipTest : public ::testing::Test {
     QString centralValue(const QString& sql);
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 
-    calllog::ship::testing::TemporaryPostgres server;
+    calllog::central::testing::TemporaryPostgres server;
     QTemporaryDir work;
 };

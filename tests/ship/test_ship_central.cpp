@@ -2,17 +2,18 @@
 // changes, rows delivered again, a catalogue started anew.
 #include <QFile>
 
+#include "central/PgConnection.h"
 #include "ship/CentralWriter.h"
-#include "ship/PgConnection.h"
 #include "tests/ship/ShipTest.h"
 
+using calllog::central::PgConnection;
 using calllog::ship::CatalogueReader;
 using calllog::ship::CentralWriter;
-using calllog::ship::PgConnection;
 
 namespace {
 
-const QString kHash = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+const QString kHash =
+    QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
 
 }  // namespace
 
@@ -82,7 +83,7 @@ TEST_F(ShipTest, RowsDeliveredTwiceOrOutOfOrderChangeNothing) {
                             [](const auto& row) { return row.values[0] == "7"; });
     ASSERT_NE(old, rows.end());
     old->revision = 7;
-    old->values[calllog::ship::kRevisionColumn] = "7";
+    old->values[calllog::central::kRevisionColumn] = "7";
     old->values[12].reset();  // off_utc as it was before the line-off
     PgConnection connection(centralConninfo());
     CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
@@ -129,8 +130,9 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
 TEST_F(ShipTest, ACatalogueThatCannotBeReadEndsARunOnce) {
     const auto missing = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(missing.code, ExitCode::Catalogue);
-    EXPECT_EQ(missing.lines.last(),
-              QStringLiteral("o catálogo %1 não existe").arg(cataloguePath(QStringLiteral("sala1"))));
+    EXPECT_EQ(
+        missing.lines.last(),
+        QStringLiteral("o catálogo %1 não existe").arg(cataloguePath(QStringLiteral("sala1"))));
 
     QFile junk(cataloguePath(QStringLiteral("sala2")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

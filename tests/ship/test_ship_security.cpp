@@ -1,13 +1,13 @@
 // Who may write what: a role per logger, passwords kept out of sight, two loggers at once.
 #include <libpq-fe.h>
 
-#include "ship/CentralError.h"
-#include "ship/PgConnection.h"
+#include "central/CentralError.h"
+#include "central/PgConnection.h"
 #include "ship/ShipOptions.h"
 #include "tests/ship/ShipTest.h"
 
-using calllog::ship::CentralError;
-using calllog::ship::PgConnection;
+using calllog::central::CentralError;
+using calllog::central::PgConnection;
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     sala1->addCalls(10);
     sala2->addCalls(10);
     ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
-    ASSERT_TRUE(server.createShipperRole(QStringLiteral("central"), QStringLiteral("sala2"),
-                                         kPassword))
+    ASSERT_TRUE(
+        server.createShipperRole(QStringLiteral("central"), QStringLiteral("sala2"), kPassword))
         << server.error().toStdString();
     const QString passFile = server.writePassFile(QStringLiteral("sala2"), kPassword);
     const QString asSala2 = centralConninfo(QStringLiteral("sala2"));
@@ -74,7 +74,8 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
                               withPassFile(passFile));
     sala1->endCall(1);
     ASSERT_TRUE(other->waitForFinished(30000));
-    EXPECT_EQ(other->exitCode(), static_cast<int>(ExitCode::Refused)) << output(*other).toStdString();
+    EXPECT_EQ(other->exitCode(), static_cast<int>(ExitCode::Refused))
+        << output(*other).toStdString();
     EXPECT_TRUE(output(*other).contains(QStringLiteral("o servidor central recusou: ")));
     EXPECT_FALSE(output(*other).contains(kPassword));
 
@@ -83,12 +84,12 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     PgConnection connection(asSala2);
     qunsetenv("PGPASSFILE");
     ASSERT_TRUE(connection.isOpen()) << connection.errorText().toStdString();
-    EXPECT_EQ(PQcmdTuples(connection
-                              .exec("UPDATE calls SET caller_id = 'x' WHERE logger = 'sala1'")
-                              .get()),
+    EXPECT_EQ(PQcmdTuples(
+                  connection.exec("UPDATE calls SET caller_id = 'x' WHERE logger = 'sala1'").get()),
               std::string("0"));
-    EXPECT_EQ(PQcmdTuples(connection.exec("UPDATE ship_positions SET revision = 0"
-                                          " WHERE logger = 'sala1'")
+    EXPECT_EQ(PQcmdTuples(connection
+                              .exec("UPDATE ship_positions SET revision = 0"
+                                    " WHERE logger = 'sala1'")
                               .get()),
               std::string("0"));
     const char* const refused[] = {
@@ -122,7 +123,8 @@ TEST(ShipOptions, CommandLinesThatAreRefused) {
          QStringLiteral("falta --logger NOME")},
         {{QStringLiteral("--catalogo"), QStringLiteral("/x"), QStringLiteral("--logger"),
           QStringLiteral("sala 1")},
-         QStringLiteral("--logger: de 1 a 63 letras sem acento, algarismos, \"_\", \".\" ou \"-\"")},
+         QStringLiteral(
+             "--logger: de 1 a 63 letras sem acento, algarismos, \"_\", \".\" ou \"-\"")},
         {{QStringLiteral("--catalogo"), QStringLiteral("/x"), QStringLiteral("--logger"),
           QStringLiteral("s"), QStringLiteral("--limite-sem-servidor"), QStringLiteral("0")},
          QStringLiteral("--limite-sem-servidor precisa de um número inteiro positivo")},
@@ -130,11 +132,13 @@ TEST(ShipOptions, CommandLinesThatAreRefused) {
         {{QStringLiteral("--catalog"), QStringLiteral("/x")},
          QStringLiteral("opção desconhecida: --catalog")},
         {{QStringLiteral("--conexao"), QStringLiteral("host=x user=sala1 password=segredo")},
-         QStringLiteral("--conexao não pode trazer a senha (ela ficaria visível na lista de "
-                        "processos): use um arquivo .pgpass (PGPASSFILE) ou a variável PGPASSWORD")},
+         QStringLiteral(
+             "--conexao não pode trazer a senha (ela ficaria visível na lista de "
+             "processos): use um arquivo .pgpass (PGPASSFILE) ou a variável PGPASSWORD")},
         {{QStringLiteral("--conexao"), QStringLiteral("postgresql://sala1:segredo@x/central")},
-         QStringLiteral("--conexao não pode trazer a senha (ela ficaria visível na lista de "
-                        "processos): use um arquivo .pgpass (PGPASSFILE) ou a variável PGPASSWORD")},
+         QStringLiteral(
+             "--conexao não pode trazer a senha (ela ficaria visível na lista de "
+             "processos): use um arquivo .pgpass (PGPASSFILE) ou a variável PGPASSWORD")},
         {{QStringLiteral("--conexao"), QStringLiteral("host=x segredo")},
          QStringLiteral("--conexao não é uma cadeia de conexão válida")},
     };
@@ -154,10 +158,10 @@ TEST(ShipOptions, CommandLinesThatAreRefused) {
 
 TEST(ShipOptions, TheProgramRefusesAPasswordWithoutShowingIt) {
     QProcess program;
-    program.start(QStringLiteral(CALLLOG_SHIP_PROGRAM),
-                  {QStringLiteral("--catalogo"), QStringLiteral("/x"), QStringLiteral("--logger"),
-                   QStringLiteral("s"), QStringLiteral("--conexao"),
-                   QStringLiteral("password=segredo123")});
+    program.start(
+        QStringLiteral(CALLLOG_SHIP_PROGRAM),
+        {QStringLiteral("--catalogo"), QStringLiteral("/x"), QStringLiteral("--logger"),
+         QStringLiteral("s"), QStringLiteral("--conexao"), QStringLiteral("password=segredo123")});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), static_cast<int>(ExitCode::Usage));
     const QString text = QString::fromUtf8(program.readAllStandardError());

@@ -5,7 +5,7 @@
 
 // The catalogue's columns as the shipper copies them, in one order for reading the
 // catalogue and writing the central table.
-namespace calllog::ship {
+namespace calllog::central {
 
 enum class ColumnKind { Integer, Text, Time };
 
@@ -51,4 +51,4 @@ inline constexpr std::size_t kRevisionColumn = kShippedColumns.size() - 1;
 // Their names joined by ", ".
 std::string shippedColumnList();
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

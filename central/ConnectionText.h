@@ -4,7 +4,7 @@
 
 typedef struct pg_conn PGconn;
 
-namespace calllog::ship {
+namespace calllog::central {
 
 struct ConninfoCheck {
     bool valid = false;
@@ -18,4 +18,4 @@ ConninfoCheck checkConninfo(const QString& conninfo);
 // never the connection string, which may hold secrets from the environment.
 QString describeConnection(PGconn* connection);
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

@@ -1,8 +1,8 @@
-#include "ship/CentralSearch.h"
+#include "central/CentralSearch.h"
 
-#include "ship/ShippedColumns.h"
+#include "central/ShippedColumns.h"
 
-namespace calllog::ship {
+namespace calllog::central {
 
 namespace {
 
@@ -110,4 +110,4 @@ CentralQuery centralRecordingQuery(const CentralRecordingLookup& lookup) {
     return query;
 }
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

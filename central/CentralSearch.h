@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
-#include "ship/PgConnection.h"
+#include "central/PgConnection.h"
 
-namespace calllog::ship {
+namespace calllog::central {
 
 // What a supervisor searches the central catalogue by; every part is optional.
 struct CentralSearch {
@@ -49,4 +49,4 @@ struct CentralQuery {
 CentralQuery centralSearchQuery(const CentralSearch& search);
 CentralQuery centralRecordingQuery(const CentralRecordingLookup& lookup);
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

@@ -1,15 +1,17 @@
-#include "ship/PgConnection.h"
+#include "central/PgConnection.h"
 
 #include <libpq-fe.h>
 
 #include <QByteArray>
 
-#include "ship/CentralError.h"
-#include "ship/ConnectionText.h"
+#include "central/CentralError.h"
+#include "central/ConnectionText.h"
 
-namespace calllog::ship {
+namespace calllog::central {
 
-void PgResultFree::operator()(PGresult* result) const { PQclear(result); }
+void PgResultFree::operator()(PGresult* result) const {
+    PQclear(result);
+}
 
 namespace {
 
@@ -55,10 +57,13 @@ PgConnection::PgConnection(const QString& conninfo) {
     values.push_back(nullptr);
     connection_ = PQconnectdbParams(keys.data(), values.data(), conninfo.isEmpty() ? 0 : 1);
     // Notices ("already exists, skipping") are not for the operator.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
-PgConnection::~PgConnection() { PQfinish(connection_); }
+PgConnection::~PgConnection() {
+    PQfinish(connection_);
+}
 
 bool PgConnection::isOpen() const {
     return connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK;
@@ -71,7 +76,9 @@ QString PgConnection::errorText() const {
     return QString::fromUtf8(PQerrorMessage(connection_)).trimmed();
 }
 
-QString PgConnection::description() const { return describeConnection(connection_); }
+QString PgConnection::description() const {
+    return describeConnection(connection_);
+}
 
 PgResult PgConnection::check(PGresult* raw) {
     PgResult result(raw);
@@ -81,10 +88,9 @@ PgResult PgConnection::check(PGresult* raw) {
     }
     const char* field = raw == nullptr ? nullptr : PQresultErrorField(raw, PG_DIAG_SQLSTATE);
     const std::string state = field == nullptr ? std::string() : std::string(field);
-    const std::string message =
-        raw != nullptr && PQresultErrorMessage(raw)[0] != '\0'
-            ? std::string(PQresultErrorMessage(raw))
-            : std::string(PQerrorMessage(connection_));
+    const std::string message = raw != nullptr && PQresultErrorMessage(raw)[0] != '\0'
+                                    ? std::string(PQresultErrorMessage(raw))
+                                    : std::string(PQerrorMessage(connection_));
     const bool lost = PQstatus(connection_) != CONNECTION_OK;
     throw CentralError(QString::fromStdString(message).trimmed().toStdString(), state,
                        lost || state.empty() || isTransient(state));
@@ -106,4 +112,4 @@ PgResult PgConnection::execPrepared(const std::string& name, const PgParams& par
                                 values.data(), nullptr, nullptr, 0));
 }
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

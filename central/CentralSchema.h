@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace calllog::ship {
-
-class PgConnection;
-
 // The central catalogue on PostgreSQL: every logger's calls in one table, the shippers'
 // positions, the roles that may write and read them. docs/central.md describes it.
-namespace central {
+namespace calllog::central {
+
+class PgConnection;
 
 // calllog_schema.version of a central catalogue that is up to date.
 inline constexpr int kSchemaVersion = 1;
@@ -29,5 +27,4 @@ enum class MigrationResult { Current, Migrated, Newer };
 // starting at once on an empty server from both creating it. Throws CentralError.
 MigrationResult migrate(PgConnection& connection);
 
-}  // namespace central
-}  // namespace calllog::ship
+}  // namespace calllog::central

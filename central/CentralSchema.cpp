@@ -1,11 +1,11 @@
-#include "ship/CentralSchema.h"
+#include "central/CentralSchema.h"
 
 #include <libpq-fe.h>
 
-#include "ship/PgConnection.h"
-#include "ship/ShippedColumns.h"
+#include "central/PgConnection.h"
+#include "central/ShippedColumns.h"
 
-namespace calllog::ship {
+namespace calllog::central {
 
 std::string shippedColumnList() {
     std::string list;
@@ -17,8 +17,6 @@ std::string shippedColumnList() {
     }
     return list;
 }
-
-namespace central {
 
 namespace {
 
@@ -51,11 +49,19 @@ std::vector<std::string> version1() {
     return {
         // Roles belong to the cluster: made once, kept when a database is dropped.
         "DO $$ BEGIN"
-        " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" + shipper + "') THEN"
-        " CREATE ROLE " + shipper + " NOLOGIN; END IF;"
-        " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" + reader + "') THEN"
-        " CREATE ROLE " + reader + " NOLOGIN; END IF;"
-        " END $$",
+        " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" +
+            shipper +
+            "') THEN"
+            " CREATE ROLE " +
+            shipper +
+            " NOLOGIN; END IF;"
+            " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" +
+            reader +
+            "') THEN"
+            " CREATE ROLE " +
+            reader +
+            " NOLOGIN; END IF;"
+            " END $$",
         "CREATE EXTENSION IF NOT EXISTS pg_trgm",
         "CREATE TABLE calllog_schema (version integer NOT NULL)",
         // A catalogue started anew gets a new catalogue_id and its ids start again, so the
@@ -154,5 +160,4 @@ MigrationResult migrate(PgConnection& connection) {
     return MigrationResult::Migrated;
 }
 
-}  // namespace central
-}  // namespace calllog::ship
+}  // namespace calllog::central

@@ -1,10 +1,10 @@
-#include "ship/ConnectionText.h"
+#include "central/ConnectionText.h"
 
 #include <libpq-fe.h>
 
 #include <QByteArray>
 
-namespace calllog::ship {
+namespace calllog::central {
 
 ConninfoCheck checkConninfo(const QString& conninfo) {
     ConninfoCheck check;
@@ -29,12 +29,13 @@ ConninfoCheck checkConninfo(const QString& conninfo) {
 
 QString describeConnection(PGconn* connection) {
     const QString host = QString::fromUtf8(PQhost(connection));
-    const QString where = host.startsWith(QLatin1Char('/'))
-                              ? QStringLiteral("soquete em %1").arg(host)
-                              : QStringLiteral("%1:%2").arg(host, QString::fromUtf8(PQport(connection)));
+    const QString where =
+        host.startsWith(QLatin1Char('/'))
+            ? QStringLiteral("soquete em %1").arg(host)
+            : QStringLiteral("%1:%2").arg(host, QString::fromUtf8(PQport(connection)));
     return QStringLiteral("%1, base %2, papel %3, %4")
         .arg(where, QString::fromUtf8(PQdb(connection)), QString::fromUtf8(PQuser(connection)),
              PQsslInUse(connection) != 0 ? QStringLiteral("com TLS") : QStringLiteral("sem TLS"));
 }
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace calllog::ship {
+namespace calllog::central {
 
 // A statement the central server did not carry out. Transient: the connection is gone or
 // the server is going away (try again later); otherwise the server refused it.
@@ -19,4 +19,4 @@ class CentralError : public std::runtime_error {
     bool transient_;
 };
 
-}  // namespace calllog::ship
+}  // namespace calllog::central

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace calllog::ship::testing {
+namespace calllog::central::testing {
 
 // A PostgreSQL server of its own in a temporary folder: Debian's binaries, a Unix socket in
 // that folder, no TCP. Run as "nobody" when the caller is root, as the server refuses root.
@@ -26,7 +26,8 @@ class TemporaryPostgres {
     QString error() const { return error_; }
 
     QString socketFolder() const;
-    QString conninfo(const QString& database, const QString& user = QStringLiteral("calllog")) const;
+    QString conninfo(const QString& database,
+                     const QString& user = QStringLiteral("calllog")) const;
     // Runs SQL as the superuser; false with error() on failure.
     bool run(const QString& database, const QString& sql);
     bool createDatabase(const QString& name);
@@ -44,4 +45,4 @@ class TemporaryPostgres {
     bool asNobody_ = false;
 };
 
-}  // namespace calllog::ship::testing
+}  // namespace calllog::central::testing

@@ -1,4 +1,4 @@
-#include "ship/testing/TemporaryPostgres.h"
+#include "central/testing/TemporaryPostgres.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QProcess>
 
-#include "ship/CentralError.h"
-#include "ship/PgConnection.h"
+#include "central/CentralError.h"
+#include "central/PgConnection.h"
 
-namespace calllog::ship::testing {
+namespace calllog::central::testing {
 
 namespace {
 
@@ -20,9 +20,13 @@ constexpr int kPort = 5432;
 
 TemporaryPostgres::TemporaryPostgres() : asNobody_(::geteuid() == 0) {}
 
-TemporaryPostgres::~TemporaryPostgres() { stop(QStringLiteral("immediate")); }
+TemporaryPostgres::~TemporaryPostgres() {
+    stop(QStringLiteral("immediate"));
+}
 
-QString TemporaryPostgres::socketFolder() const { return folder_.path(); }
+QString TemporaryPostgres::socketFolder() const {
+    return folder_.path();
+}
 
 bool TemporaryPostgres::runTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
@@ -65,8 +69,9 @@ bool TemporaryPostgres::setUp() {
         error_ = QStringLiteral("cannot write pg_hba.conf");
         return false;
     }
-    hba.write("local all calllog trust\n"
-              "local all all scram-sha-256\n");
+    hba.write(
+        "local all calllog trust\n"
+        "local all all scram-sha-256\n");
     hba.close();
     return start();
 }
@@ -78,11 +83,11 @@ bool TemporaryPostgres::start() {
     for (const QString& setting : settings_) {
         options += QStringLiteral(" -c ") + setting;
     }
-    return runTool(QStringLiteral("pg_ctl"),
-                   {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")),
-                    QStringLiteral("-l"), folder_.filePath(QStringLiteral("server.log")),
-                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                    QStringLiteral("-o"), options, QStringLiteral("start")});
+    return runTool(
+        QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+         folder_.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+         QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")});
 }
 
 bool TemporaryPostgres::stop(const QString& mode) {
@@ -141,4 +146,4 @@ QString TemporaryPostgres::writePassFile(const QString& user, const QString& pas
     return path;
 }
 
-}  // namespace calllog::ship::testing
+}  // namespace calllog::central::testing

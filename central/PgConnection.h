@@ -10,7 +10,7 @@
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
-namespace calllog::ship {
+namespace calllog::central {
 
 struct PgResultFree {
     void operator()(PGresult* result) const;
@@ -47,4 +47,4 @@ class PgConnection {
     PGconn* connection_ = nullptr;
 };
 
-}  // namespace calllog::ship
+}  // namespace calllog::central
