@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev libsndfile1-dev libspandsp-dev libopenr2-dev dahdi-source
     libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-dev
     xvfb xauth xdotool python3-xlib imagemagick fonts-dejavu-core sox
-    libqt6sql6-sqlite postgresql-15 libpq-dev
+    libqt6sql6-sqlite postgresql-15 libpq-dev openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,9 @@ using calllog::ship::testing::RowText;
 // folder, and ways to run the shipper in this process or as the real program.
 class ShipTest : public ::testing::Test {
   protected:
+    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
+    explicit ShipTest(Loopback loopback = Loopback::None) : server(loopback) {}
+
     void SetUp() override;
     void TearDown() override;
 
