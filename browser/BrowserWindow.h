@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "browser/AudioOutput.h"
+#include "browser/CallPlayer.h"
+#include "browser/CallSearch.h"
+#include "browser/CallTableModel.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace calllog::browser {
+
+class WaveformView;
+
+// What the window takes from the machine, passed in so that tests can script it.
+struct BrowserOptions {
+    QString cataloguePath;
+    // Opens a catalogue; throws CatalogueError. Default: SQLite.
+    std::function<std::unique_ptr<CallSearch>(const QString&)> openCatalogue;
+    std::unique_ptr<AudioOutput> audio;   // default: the machine's sound output
+    std::function<QString()> askCsvFile;  // empty: cancelled
+    std::function<QString()> askFolder;   // empty: cancelled
+    int pollMs = 500;
+};
+
+// Chamadas: search the catalogue, listen to a call, check and take calls away.
+class BrowserWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BrowserWindow)
+
+  public:
+    explicit BrowserWindow(BrowserOptions options, QWidget* parent = nullptr);
+    ~BrowserWindow() override;
+
+    CallTableModel& model() { return model_; }
+    CallPlayer& player() { return *player_; }
+    // Looks at the catalogue now, as the timer does twice a second.
+    void poll();
+
+  private:
+    void buildWidgets();
+    CallFilter filterFromWidgets() const;
+    void search();
+    void showCatalogueError(const QString& sentence);
+    bool openCatalogue();
+    void reloadKeepingPlace();
+    void openCurrentCall();
+    void showCall(const CallRecord& call);
+    void updatePosition(qint64 ms);
+    std::vector<CallRecord> selectedCalls() const;
+    void exportCsv();
+    void copySelectedRecordings();
+
+    BrowserOptions options_;
+    QString folder_;  // where the catalogue lies: the recordings' paths start there
+    std::unique_ptr<CallSearch> search_;
+    CallTableModel model_;
+    std::unique_ptr<CallPlayer> player_;
+    QTimer poller_;
+    qint64 revision_ = -1;
+    bool restoring_ = false;
+
+    QCheckBox* period_ = nullptr;
+    QDateTimeEdit* from_ = nullptr;
+    QDateTimeEdit* to_ = nullptr;
+    QComboBox* portKind_ = nullptr;
+    QLineEdit* portText_ = nullptr;
+    QComboBox* direction_ = nullptr;
+    QLineEdit* number_ = nullptr;
+    QComboBox* outcome_ = nullptr;
+    QSpinBox* minimum_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QLabel* error_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* callTitle_ = nullptr;
+    QLabel* check_ = nullptr;
+    QLabel* origin_ = nullptr;
+    WaveformView* waveform_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* pauseButton_ = nullptr;
+    QLabel* position_ = nullptr;
+    QComboBox* parties_ = nullptr;
+    QComboBox* speed_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QLabel* takeAway_ = nullptr;
+};
+
+}  // namespace calllog::browser

@@ -1,0 +1,288 @@
+#include "browser/SqliteCallSearch.h"
+
+#include <atomic>
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "browser/CatalogueError.h"
+#include "core/CatalogueSchema.h"
+
+namespace calllog::browser {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "id, board, slot, port, direction, caller_id, caller_id_reported, e1_number, outcome,"
+    " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms, recording,"
+    " bytes, sha256, ended_by, source, source_detail, revision");
+
+QString isoUtc(const QDateTime& time) {
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime fromIso(const QVariant& value) {
+    if (value.isNull()) {
+        return {};
+    }
+    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs).toUTC();
+}
+
+// SQLite's primary result codes as the driver reports them.
+CatalogueError errorOf(const QSqlError& error, const QString& path) {
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    switch (code) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return CatalogueError(
+                QStringLiteral(
+                    "O catálogo %1 está bloqueado por outro programa; tente de novo em instantes.")
+                    .arg(path));
+        case 11:  // SQLITE_CORRUPT
+        case 26:  // SQLITE_NOTADB
+            return CatalogueError(
+                QStringLiteral("O catálogo %1 está corrompido e não pode ser lido.").arg(path));
+        case 14:  // SQLITE_CANTOPEN
+            return CatalogueError(
+                QStringLiteral("O catálogo %1 não pôde ser aberto para leitura.").arg(path));
+        default:
+            return CatalogueError(
+                QStringLiteral("O catálogo %1 não pôde ser lido (%2).").arg(path, error.text()));
+    }
+}
+
+CallRecord recordFrom(const QSqlQuery& query) {
+    CallRecord r;
+    r.id = query.value(0).toLongLong();
+    r.board = query.value(1).toInt();
+    r.slot = query.value(2).toInt();
+    r.port = query.value(3).toInt();
+    r.direction = query.value(4).toString();
+    r.callerId = query.value(5).toString();
+    r.callerIdReported = query.value(6).toString();
+    r.e1Number = query.value(7).toString();
+    if (!query.value(8).isNull()) {
+        r.lastProgress = query.value(8).toInt();
+    }
+    r.progress = query.value(9).toString();
+    r.startedUtc = fromIso(query.value(10));
+    r.readyUtc = fromIso(query.value(11));
+    r.offUtc = fromIso(query.value(12));
+    r.localOffsetMinutes = query.value(13).toInt();
+    if (!query.value(14).isNull()) {
+        r.durationMs = query.value(14).toLongLong();
+    }
+    r.recording = query.value(15).toString();
+    if (!query.value(16).isNull()) {
+        r.bytes = query.value(16).toLongLong();
+    }
+    r.sha256 = query.value(17).toString();
+    r.endedBy = query.value(18).toString();
+    r.source = query.value(19).toString();
+    r.sourceDetail = query.value(20).toString();
+    r.revision = query.value(21).toLongLong();
+    return r;
+}
+
+QString outcomeClause(CallOutcome outcome) {
+    switch (outcome) {
+        case CallOutcome::Answered:
+            return QStringLiteral("ready_utc IS NOT NULL");
+        case CallOutcome::Busy:
+            return QStringLiteral("ready_utc IS NULL AND outcome = 2");
+        case CallOutcome::Vacant:
+            return QStringLiteral("ready_utc IS NULL AND outcome = 7");
+        case CallOutcome::Congestion:
+            return QStringLiteral("ready_utc IS NULL AND outcome = 4");
+        case CallOutcome::NoAnswer:
+            return QStringLiteral(
+                "ready_utc IS NULL AND off_utc IS NOT NULL AND outcome IN (1, 3, 5, 6)");
+        case CallOutcome::Cut:
+            return QStringLiteral("ready_utc IS NULL AND off_utc IS NOT NULL AND outcome IS NULL");
+        case CallOutcome::InProgress:
+            return QStringLiteral("ready_utc IS NULL AND off_utc IS NULL AND outcome IS NULL");
+    }
+    return QStringLiteral("1");
+}
+
+// A LIKE pattern that matches the text anywhere, its own % and _ taken literally.
+QString containsPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+}  // namespace
+
+SqliteCallSearch::SqliteCallSearch(const QString& path) : path_(path) {
+    static std::atomic<int> opened{0};
+    connection_ = QStringLiteral("calllog-browser-%1").arg(++opened);
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        throw CatalogueError(QStringLiteral("O catálogo %1 não foi encontrado.").arg(path));
+    }
+    if (!file.isFile()) {
+        throw CatalogueError(QStringLiteral("%1 não é um arquivo de catálogo.").arg(path));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=250"));
+    if (!db.open()) {
+        const CatalogueError error = errorOf(db.lastError(), path);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw error;
+    }
+    try {
+        QSqlQuery version = run(QStringLiteral("PRAGMA user_version"), {});
+        const int found = version.next() ? version.value(0).toInt() : 0;
+        if (found > catalogue::kSchemaVersion) {
+            throw CatalogueError(QStringLiteral("O catálogo %1 é de uma versão mais nova (%2) do "
+                                                "que esta versão do Chamadas lê (%3).")
+                                     .arg(path)
+                                     .arg(found)
+                                     .arg(catalogue::kSchemaVersion));
+        }
+        if (found < 1) {
+            throw CatalogueError(
+                QStringLiteral("O arquivo %1 não é um catálogo de chamadas.").arg(path));
+        }
+        run(QStringLiteral("SELECT %1 FROM calls LIMIT 0").arg(kColumns), {});
+    } catch (...) {
+        db = QSqlDatabase();
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+        throw;
+    }
+}
+
+SqliteCallSearch::~SqliteCallSearch() {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlQuery SqliteCallSearch::run(const QString& sql, const QVariantList& values) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        throw errorOf(query.lastError(), path_);
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        throw errorOf(query.lastError(), path_);
+    }
+    return query;
+}
+
+QString SqliteCallSearch::whereClause(const CallFilter& filter, QVariantList& values) {
+    QStringList terms;
+    if (filter.startedFrom) {
+        terms << QStringLiteral("started_utc >= ?");
+        values << isoUtc(*filter.startedFrom);
+    }
+    if (filter.startedTo) {
+        terms << QStringLiteral("started_utc <= ?");
+        values << isoUtc(*filter.startedTo);
+    }
+    if (filter.port) {
+        terms << QStringLiteral("port = ?");
+        values << *filter.port;
+    }
+    if (filter.channel) {
+        terms << QStringLiteral("port IN (?, ?)");
+        values << *filter.channel << *filter.channel + 30;
+    }
+    if (filter.direction != CallFilter::Direction::Any) {
+        terms << QStringLiteral("direction = ?");
+        values << QString(filter.direction == CallFilter::Direction::Incoming
+                              ? QStringLiteral("Entrante")
+                              : QStringLiteral("Sainte"));
+    }
+    const QString number = filter.number.trimmed();
+    if (number.size() >= 3) {
+        // The trigram index finds any part of three characters or more; the text is one
+        // quoted phrase, so nothing in it is read as query syntax.
+        QString phrase = number;
+        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms << QStringLiteral(
+            "id IN (SELECT rowid FROM calls_numbers WHERE calls_numbers MATCH ?)");
+        values << QStringLiteral("\"%1\"").arg(phrase);
+    } else if (!number.isEmpty()) {
+        terms << QStringLiteral(
+            "(caller_id LIKE ? ESCAPE '\\' OR e1_number LIKE ? ESCAPE '\\'"
+            " OR caller_id_reported LIKE ? ESCAPE '\\')");
+        const QString pattern = containsPattern(number);
+        values << pattern << pattern << pattern;
+    }
+    if (filter.outcome) {
+        terms << QLatin1Char('(') + outcomeClause(*filter.outcome) + QLatin1Char(')');
+    }
+    if (filter.minimumSeconds) {
+        terms << QStringLiteral("duration_ms >= ?");
+        values << static_cast<qint64>(*filter.minimumSeconds) * 1000;
+    }
+    return terms.isEmpty() ? QStringLiteral("1") : terms.join(QLatin1String(" AND "));
+}
+
+SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
+    QVariantList values;
+    const QString where = whereClause(filter, values);
+    QSqlQuery query = run(QStringLiteral("SELECT count(*), total(CASE WHEN ready_utc IS NOT NULL"
+                                         " THEN duration_ms END) FROM calls WHERE %1")
+                              .arg(where),
+                          values);
+    SearchSummary summary;
+    if (query.next()) {
+        summary.calls = query.value(0).toLongLong();
+        summary.talkMs = static_cast<qint64>(query.value(1).toDouble());
+    }
+    return summary;
+}
+
+std::vector<CallRecord> SqliteCallSearch::window(const CallFilter& filter,
+                                                 const std::optional<CallKey>& after, qint64 offset,
+                                                 int limit) {
+    QVariantList values;
+    QString where = whereClause(filter, values);
+    QString tail;
+    if (after) {
+        where += QStringLiteral(" AND (started_utc, id) < (?, ?)");
+        values << isoUtc(after->startedUtc) << after->id;
+        tail = QStringLiteral(" LIMIT ?");
+        values << limit;
+    } else {
+        tail = QStringLiteral(" LIMIT ? OFFSET ?");
+        values << limit << offset;
+    }
+    QSqlQuery query = run(QStringLiteral("SELECT %1 FROM calls WHERE %2"
+                                         " ORDER BY started_utc DESC, id DESC%3")
+                              .arg(kColumns, where, tail),
+                          values);
+    std::vector<CallRecord> rows;
+    rows.reserve(static_cast<std::size_t>(limit));
+    while (query.next()) {
+        rows.push_back(recordFrom(query));
+    }
+    return rows;
+}
+
+std::optional<CallRecord> SqliteCallSearch::call(qint64 id) {
+    QSqlQuery query = run(QStringLiteral("SELECT %1 FROM calls WHERE id = ?").arg(kColumns), {id});
+    if (query.next()) {
+        return recordFrom(query);
+    }
+    return std::nullopt;
+}
+
+qint64 SqliteCallSearch::latestRevision() {
+    QSqlQuery query = run(QStringLiteral("SELECT coalesce(max(revision), 0) FROM calls"), {});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+}  // namespace calllog::browser
