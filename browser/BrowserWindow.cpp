@@ -460,7 +460,8 @@ void BrowserWindow::exportCsv() {
         takeAway_->setText(QStringLiteral("Não foi possível gravar %1.").arg(path));
         return;
     }
-    takeAway_->setText(QStringLiteral("%1 ligações exportadas para %2")
+    takeAway_->setText((written == 1 ? QStringLiteral("%1 ligação exportada para %2")
+                                     : QStringLiteral("%1 ligações exportadas para %2"))
                            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(written),
                                 QFileInfo(path).fileName()));
 }
@@ -476,7 +477,8 @@ void BrowserWindow::copySelectedRecordings() {
         return;
     }
     const CopyReport report = copyRecordings(chosen, folder_, target);
-    QString text = QStringLiteral("%1 gravações copiadas com %2")
+    QString text = (report.copied == 1 ? QStringLiteral("%1 gravação copiada com %2")
+                                       : QStringLiteral("%1 gravações copiadas com %2"))
                        .arg(report.copied)
                        .arg(QLatin1String(kManifestName));
     if (!report.refused.isEmpty()) {

@@ -7,7 +7,8 @@ namespace calllog::browser {
 
 CallPlayer::CallPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), output_(std::move(output)), stream_(reader_) {
-    stream_.open(QIODevice::ReadOnly);
+    // Unbuffered: a seek or a change of parties or speed reaches the very next bytes pulled.
+    stream_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     connect(&stream_, &PcmStream::finished, this, [this] {
         output_->stop();
         started_ = false;
