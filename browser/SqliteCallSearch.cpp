@@ -1,7 +1,10 @@
 #include "browser/SqliteCallSearch.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -158,9 +161,138 @@ SqliteCallSearch::SqliteCallSearch(const QString& path) : path_(path) {
         QSqlDatabase::removeDatabase(connection_);
         throw;
     }
+    loader_ = std::thread([this] { loadTally(); });
+}
+
+namespace {
+
+const char* const kTallyColumns =
+    "SELECT id, started_utc, port, direction, outcome, ready_utc IS NOT NULL,"
+    " off_utc IS NOT NULL, duration_ms, revision FROM calls";
+
+}  // namespace
+
+// On its own connection and thread, in one read transaction: the rows and the highest
+// revision among them are of the same moment.
+void SqliteCallSearch::loadTally() {
+    sqlite3* db = nullptr;
+    auto tally = std::make_unique<CallTally>();
+    qint64 revision = 0;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr) == SQLITE_OK;
+    sqlite3_stmt* rows = nullptr;
+    if (ok) {
+        sqlite3_busy_timeout(db, 2000);
+        ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, kTallyColumns, -1, &rows, nullptr) == SQLITE_OK;
+    }
+    int step = SQLITE_DONE;
+    for (qint64 n = 0; ok && (step = sqlite3_step(rows)) == SQLITE_ROW; ++n) {
+        if ((n & 0xffff) == 0 && stopLoading_) {
+            ok = false;
+            break;
+        }
+        CallTally::Facts facts;
+        facts.id = sqlite3_column_int64(rows, 0);
+        const auto* started = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+        const std::optional<qint64> startedMs =
+            started != nullptr
+                ? CallTally::parseUtc(started,
+                                      static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)))
+                : std::nullopt;
+        if (!startedMs) {
+            ok = false;  // a time the tally cannot read: count by SQL instead
+            break;
+        }
+        facts.startedMs = *startedMs;
+        facts.port = sqlite3_column_int(rows, 2);
+        const auto* direction = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+        if (direction != nullptr) {
+            facts.direction = qstrcmp(direction, "Entrante") == 0 ? CallFilter::Direction::Incoming
+                              : qstrcmp(direction, "Sainte") == 0 ? CallFilter::Direction::Outgoing
+                                                                  : CallFilter::Direction::Any;
+        }
+        if (sqlite3_column_type(rows, 4) != SQLITE_NULL) {
+            facts.lastProgress = sqlite3_column_int(rows, 4);
+        }
+        facts.answered = sqlite3_column_int(rows, 5) != 0;
+        facts.ended = sqlite3_column_int(rows, 6) != 0;
+        if (sqlite3_column_type(rows, 7) != SQLITE_NULL) {
+            facts.durationMs = sqlite3_column_int64(rows, 7);
+        }
+        revision = std::max<qint64>(revision, sqlite3_column_int64(rows, 8));
+        ok = tally->put(facts);
+    }
+    ok = ok && step == SQLITE_DONE;
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    const std::lock_guard<std::mutex> lock(loadedLock_);
+    if (ok) {
+        loaded_ = std::move(tally);
+        loadedRevision_ = revision;
+    }
+    loadDone_ = true;
+}
+
+bool SqliteCallSearch::tallyReady() {
+    if (!tally_) {
+        const std::lock_guard<std::mutex> lock(loadedLock_);
+        if (loaded_) {
+            tally_ = std::move(loaded_);
+            tallyRevision_ = loadedRevision_;
+        }
+    }
+    return tally_ != nullptr;
+}
+
+bool SqliteCallSearch::waitForTally() {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+    return tallyReady();
+}
+
+void SqliteCallSearch::catchUpTally() {
+    QSqlQuery rows = run(QString::fromLatin1(kTallyColumns) +
+                             QStringLiteral(" WHERE revision > ? ORDER BY revision"),
+                         {tallyRevision_});
+    while (rows.next()) {
+        CallTally::Facts facts;
+        facts.id = rows.value(0).toLongLong();
+        const QByteArray started = rows.value(1).toString().toLatin1();
+        const std::optional<qint64> startedMs =
+            CallTally::parseUtc(started.constData(), static_cast<std::size_t>(started.size()));
+        const QString direction = rows.value(3).toString();
+        facts.direction = direction == QLatin1String("Entrante") ? CallFilter::Direction::Incoming
+                          : direction == QLatin1String("Sainte") ? CallFilter::Direction::Outgoing
+                                                                 : CallFilter::Direction::Any;
+        facts.port = rows.value(2).toInt();
+        if (!rows.value(4).isNull()) {
+            facts.lastProgress = rows.value(4).toInt();
+        }
+        facts.answered = rows.value(5).toInt() != 0;
+        facts.ended = rows.value(6).toInt() != 0;
+        if (!rows.value(7).isNull()) {
+            facts.durationMs = rows.value(7).toLongLong();
+        }
+        if (!startedMs) {
+            tally_.reset();
+            return;
+        }
+        facts.startedMs = *startedMs;
+        if (!tally_->put(facts)) {
+            tally_.reset();
+            return;
+        }
+        tallyRevision_ = std::max(tallyRevision_, rows.value(8).toLongLong());
+    }
 }
 
 SqliteCallSearch::~SqliteCallSearch() {
+    stopLoading_ = true;
+    if (loader_.joinable()) {
+        loader_.join();
+    }
     QSqlDatabase::database(connection_, false).close();
     QSqlDatabase::removeDatabase(connection_);
 }
@@ -231,6 +363,33 @@ QString SqliteCallSearch::whereClause(const CallFilter& filter, QVariantList& va
 }
 
 SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
+    const QString number = filter.number.trimmed();
+    if (number.size() > 0 && number.size() < 3) {
+        return summarizeBySql(filter);  // no index finds two characters: SQL scans anyway
+    }
+    if (tallyReady()) {
+        catchUpTally();
+    }
+    if (!tally_) {
+        return summarizeBySql(filter);
+    }
+    if (number.isEmpty()) {
+        return tally_->summarize(filter, nullptr);
+    }
+    CallFilter numberOnly;
+    numberOnly.number = number;
+    QVariantList values;
+    QSqlQuery found =
+        run(QStringLiteral("SELECT id FROM calls WHERE %1").arg(whereClause(numberOnly, values)),
+            values);
+    std::vector<qint64> ids;
+    while (found.next()) {
+        ids.push_back(found.value(0).toLongLong());
+    }
+    return tally_->summarize(filter, &ids);
+}
+
+SearchSummary SqliteCallSearch::summarizeBySql(const CallFilter& filter) {
     QVariantList values;
     const QString where = whereClause(filter, values);
     QSqlQuery query = run(QStringLiteral("SELECT count(*), total(CASE WHEN ready_utc IS NOT NULL"

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <QString>
 #include <QVariantList>
 
 #include "browser/CallSearch.h"
+#include "browser/CallTally.h"
 
 class QSqlQuery;
 
@@ -20,7 +26,12 @@ class SqliteCallSearch final : public CallSearch {
     SqliteCallSearch(const SqliteCallSearch&) = delete;
     SqliteCallSearch& operator=(const SqliteCallSearch&) = delete;
 
+    // Counts in memory once the tally of every call is loaded (a thread reads it when the
+    // catalogue opens) and brought up to date by revision; by SQL until then.
     SearchSummary summarize(const CallFilter& filter) override;
+    SearchSummary summarizeBySql(const CallFilter& filter);
+    // Blocks until the tally is loaded; false if it could not be.
+    bool waitForTally();
     std::vector<CallRecord> window(const CallFilter& filter, const std::optional<CallKey>& after,
                                    qint64 offset, int limit) override;
     std::optional<CallRecord> call(qint64 id) override;
@@ -31,9 +42,20 @@ class SqliteCallSearch final : public CallSearch {
 
   private:
     QSqlQuery run(const QString& sql, const QVariantList& values);
+    void loadTally();
+    bool tallyReady();
+    void catchUpTally();
 
     QString path_;
     QString connection_;
+    std::thread loader_;
+    std::atomic<bool> stopLoading_{false};
+    std::mutex loadedLock_;
+    std::unique_ptr<CallTally> loaded_;  // handed over by the loader
+    qint64 loadedRevision_ = 0;
+    bool loadDone_ = false;
+    std::unique_ptr<CallTally> tally_;  // the UI thread's, once handed over
+    qint64 tallyRevision_ = 0;
 };
 
 }  // namespace calllog::browser
