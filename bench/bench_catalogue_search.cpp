@@ -1,7 +1,9 @@
-// Searches of the browser over a catalogue of 10 million calls: for each kind of filter the
-// time to its answer (count, talk time and the first window of rows, newest first), the
-// median of five after one not counted; then jumps through a result of over a million
-// rows as the table's scroll bar makes them, with the memory they take.
+// Searches of the browser over a catalogue of 10 million calls: the load of the in-memory
+// tally that counts them; for each kind of filter the time to its answer (count, talk time
+// and the first window of rows, newest first), the median of five after one not counted;
+// the same searches as the window asks them, on the catalogue's thread, with the longest
+// time the window's event loop went without running meanwhile; then jumps through a result
+// of over a million rows as the table's scroll bar makes them, with the memory they take.
 // The catalogue is made once (about three minutes, 4 GB) and kept: bench/run.sh passes
 // CALLLOGGER_BENCH_CATALOGUE or uses build-rel/catalogue-10m.db.
 #include <algorithm>
@@ -11,11 +13,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "bench/support/Measure.h"
 #include "bench/support/SyntheticCatalogue.h"
 #include "browser/CallTableModel.h"
+#include "browser/SearchThread.h"
 #include "browser/SqliteCallSearch.h"
 
 using namespace calllog::browser;
@@ -38,6 +43,24 @@ QDateTime utc(const char* iso) {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
+// Runs the event loop until `done`; the longest gap between two turns of it, in ms.
+double loopUntil(const std::function<bool()>& done) {
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.nsecsElapsed());
+        gap.restart();
+    });
+    beat.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return static_cast<double>(std::max(longest, gap.nsecsElapsed())) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +79,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::size_t beforeTally = residentBytes();
+    const double openedAt = nowSeconds();
     SqliteCallSearch search(path);
+    if (!search.waitForTally()) {
+        std::fprintf(stderr, "the tally of %s could not be loaded\n", qPrintable(path));
+        return 1;
+    }
+    printFigure("tally_load_ms", (nowSeconds() - openedAt) * 1000.0);
+    printFigure("tally_resident_mb",
+                static_cast<double>(residentBytes() - beforeTally) / (1024.0 * 1024.0));
     if (search.summarize({}).calls != kCalls) {
         std::fprintf(stderr, "%s does not hold %lld calls; remove it\n", qPrintable(path), kCalls);
         return 1;
@@ -120,37 +152,57 @@ int main(int argc, char** argv) {
                 : "outcome_" + outcomeOptionWord(*kind.filter.outcome).toStdString();
         SearchSummary found;
         const double summaryMs = medianMs([&] { found = search.summarize(kind.filter); });
-        const double windowMs = medianMs([&] {
-            search.window(kind.filter, std::nullopt, 0, CallTableModel::kWindowRows);
-        });
+        const double windowMs = medianMs(
+            [&] { search.window(kind.filter, std::nullopt, 0, CallTableModel::kWindowRows); });
         printFigure("search_" + name + "_calls", static_cast<double>(found.calls));
         printFigure("search_" + name + "_count_ms", summaryMs);
         printFigure("search_" + name + "_first_window_ms", windowMs);
     }
 
+    // As the window asks: on the catalogue's thread, the window's loop running meanwhile.
+    SearchThread searches([](const QString& at) { return std::make_unique<SqliteCallSearch>(at); },
+                          path, 500);
+    CallTableModel model;
+    model.setSearches(&searches);
+    loopUntil([&] { return searches.idle(); });
+    double worstAnswer = 0;
+    double worstStall = 0;
+    for (const Kind& kind : kinds) {
+        const double start = nowSeconds();
+        model.search(kind.filter);
+        worstStall = std::max(worstStall, loopUntil([&] { return model.idle(); }));
+        worstAnswer = std::max(worstAnswer, (nowSeconds() - start) * 1000.0);
+    }
+    printFigure("window_search_worst_answer_ms", worstAnswer);
+    printFigure("window_search_worst_loop_stall_ms", worstStall);
+
     // Scrolling: a result of over a million rows, jumped through as a scroll bar drags.
     CallFilter many;
     many.startedFrom = utc("2025-06-01T00:00:00Z");
-    CallTableModel model;
     const std::size_t before = residentBytes();
-    model.setSearch(&search, many);
+    model.search(many);
+    loopUntil([&] { return model.idle(); });
     const int rows = model.rowCount();
     printFigure("scroll_result_rows", rows);
     std::vector<double> jumps;
+    double scrollStall = 0;
     for (int step = 0; step <= 20; ++step) {
         const int row = static_cast<int>(static_cast<long long>(rows - 1) * step / 20);
         const double start = nowSeconds();
-        for (int r = row; r < std::min(rows, row + 40); ++r) {
-            model.callAt(r);
-        }
+        const int last = std::min(rows, row + 40) - 1;
+        scrollStall =
+            std::max(scrollStall, loopUntil([&] {
+                         return model.callAt(row) != nullptr && model.callAt(last) != nullptr;
+                     }));
         jumps.push_back((nowSeconds() - start) * 1000.0);
     }
     std::sort(jumps.begin(), jumps.end());
     printFigure("scroll_jump_median_ms", jumps[jumps.size() / 2]);
     printFigure("scroll_jump_worst_ms", jumps.back());
+    printFigure("scroll_jump_worst_loop_stall_ms", scrollStall);
     const double start = nowSeconds();
     for (int r = 0; r < 20'000; ++r) {
-        model.callAt(r);
+        loopUntil([&] { return model.callAt(r) != nullptr; });
     }
     printFigure("scroll_20000_rows_in_order_ms", (nowSeconds() - start) * 1000.0);
     printFigure("scroll_windows_fetched", model.windowsFetched());

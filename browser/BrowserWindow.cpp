@@ -67,17 +67,27 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget* parent)
     setWindowTitle(QStringLiteral("Chamadas"));
     resize(1120, 720);
     buildWidgets();
-    connect(&model_, &CallTableModel::failed, this, &BrowserWindow::showCatalogueError);
-    connect(&poller_, &QTimer::timeout, this, &BrowserWindow::poll);
-    poller_.start(options_.pollMs);
-    if (openCatalogue()) {
+    searches_ = std::make_unique<SearchThread>(options_.openCatalogue, options_.cataloguePath,
+                                               options_.pollMs);
+    model_.setSearches(searches_.get());
+    connect(searches_.get(), &SearchThread::opened, this, [this] {
+        error_->hide();
         search();
-    }
+    });
+    connect(searches_.get(), &SearchThread::failed, this, &BrowserWindow::showCatalogueError);
+    connect(searches_.get(), &SearchThread::changed, this, &BrowserWindow::catalogueChanged);
+    connect(&model_, &CallTableModel::searchFinished, this, &BrowserWindow::showSummary);
+    connect(&model_, &CallTableModel::rowsArrived, this, &BrowserWindow::openRowWhenItArrives);
 }
 
 BrowserWindow::~BrowserWindow() {
+    searches_.reset();
+    model_.setSearches(nullptr);
     player_->close();
-    model_.setSearch(nullptr, {});
+}
+
+bool BrowserWindow::idle() const {
+    return searches_->idle() && model_.idle() && takingAway_ == 0;
 }
 
 void BrowserWindow::buildWidgets() {
@@ -287,33 +297,19 @@ void BrowserWindow::showCatalogueError(const QString& sentence) {
     error_->show();
     summary_->clear();
     player_->close();
-    model_.setSearch(nullptr, {});
-    search_.reset();
-    revision_ = -1;
-}
-
-bool BrowserWindow::openCatalogue() {
-    try {
-        search_ = options_.openCatalogue(options_.cataloguePath);
-        revision_ = search_->latestRevision();
-        error_->hide();
-        return true;
-    } catch (const CatalogueError& error) {
-        showCatalogueError(error.sentence());
-        return false;
-    }
+    model_.clear();
+    reloading_ = false;
+    waitingRow_ = -1;
 }
 
 void BrowserWindow::search() {
-    if (!search_ && !openCatalogue()) {
-        return;
-    }
-    try {
-        model_.setSearch(search_.get(), filterFromWidgets());
-    } catch (const CatalogueError& error) {
-        showCatalogueError(error.sentence());
-        return;
-    }
+    reloading_ = false;
+    summary_->setText(QStringLiteral("Pesquisando…"));
+    model_.search(filterFromWidgets());
+}
+
+void BrowserWindow::showSummary() {
+    error_->hide();
     const SearchSummary& found = model_.summary();
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     summary_->setText(
@@ -321,42 +317,14 @@ void BrowserWindow::search() {
             .arg(brazil.toString(found.calls),
                  found.calls == 1 ? QStringLiteral("ligação") : QStringLiteral("ligações"),
                  minutesText(found.talkMs)));
-}
-
-void BrowserWindow::poll() {
-    if (!search_) {
-        if (openCatalogue()) {
-            search();
-        }
+    if (!reloading_) {
         return;
     }
-    try {
-        const qint64 revision = search_->latestRevision();
-        if (revision == revision_) {
-            return;
-        }
-        revision_ = revision;
-        reloadKeepingPlace();
-        if (search_ && player_->callId() != 0) {
-            if (const std::optional<CallRecord> call = search_->call(player_->callId())) {
-                const RecordingCheck::State before = player_->check().state;
-                player_->update(*call, folder_);
-                if (player_->check().state != before) {
-                    showCall(*call);
-                }
-            }
-        }
-    } catch (const CatalogueError& error) {
-        showCatalogueError(error.sentence());
-    }
-}
-
-void BrowserWindow::reloadKeepingPlace() {
-    const int scroll = table_->verticalScrollBar()->value();
-    const qint64 current = player_->callId();
+    // The same search again after a live change: the same place, the same call.
+    reloading_ = false;
     restoring_ = true;
-    search();
-    table_->verticalScrollBar()->setValue(scroll);
+    table_->verticalScrollBar()->setValue(reloadScroll_);
+    const qint64 current = player_->callId();
     const int row = current != 0 ? model_.rowOfLoaded(current) : -1;
     if (row >= 0) {
         table_->selectionModel()->setCurrentIndex(
@@ -365,17 +333,53 @@ void BrowserWindow::reloadKeepingPlace() {
     restoring_ = false;
 }
 
+void BrowserWindow::poll() {
+    searches_->pollNow();
+}
+
+void BrowserWindow::catalogueChanged() {
+    if (!model_.searching()) {
+        reloading_ = true;
+        reloadScroll_ = table_->verticalScrollBar()->value();
+        model_.search(model_.filter());
+    }
+    const qint64 id = player_->callId();
+    if (id == 0) {
+        return;
+    }
+    searches_->ask([id](CallSearch& search) { return search.call(id); },
+                   [this, id](std::optional<CallRecord> call) {
+                       if (!call || player_->callId() != id) {
+                           return;
+                       }
+                       const RecordingCheck::State before = player_->check().state;
+                       player_->update(*call, folder_);
+                       if (player_->check().state != before) {
+                           showCall(*call);
+                       }
+                   });
+}
+
 void BrowserWindow::openCurrentCall() {
     if (restoring_) {
         return;
     }
-    const CallRecord* call = model_.callAt(table_->currentIndex().row());
+    const int row = table_->currentIndex().row();
+    const CallRecord* call = model_.callAt(row);
+    waitingRow_ = call == nullptr && row >= 0 ? row : -1;
     if (call == nullptr) {
         return;
     }
     const CallRecord chosen = *call;
     player_->open(chosen, folder_);
     showCall(chosen);
+}
+
+void BrowserWindow::openRowWhenItArrives(int first, int last) {
+    if (waitingRow_ >= first && waitingRow_ <= last &&
+        table_->currentIndex().row() == waitingRow_) {
+        openCurrentCall();
+    }
 }
 
 void BrowserWindow::showCall(const CallRecord& call) {
@@ -410,65 +414,90 @@ void BrowserWindow::updatePosition(qint64 ms) {
         QStringLiteral("%1 / %2").arg(durationText(ms), durationText(player_->durationMs())));
 }
 
-std::vector<CallRecord> BrowserWindow::selectedCalls() const {
-    std::vector<CallRecord> calls;
-    const QModelIndexList rows = table_->selectionModel()->selectedRows();
-    std::vector<int> numbers;
-    numbers.reserve(static_cast<std::size_t>(rows.size()));
-    for (const QModelIndex& index : rows) {
-        numbers.push_back(index.row());
-    }
-    std::sort(numbers.begin(), numbers.end());
-    for (int row : numbers) {
-        if (const CallRecord* call = model_.callAt(row)) {
-            calls.push_back(*call);
+std::vector<RowRange> BrowserWindow::selectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.push_back(row);
         }
     }
-    return calls;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<RowRange> ranges;
+    for (int row : rows) {
+        if (!ranges.empty() && ranges.back().first + ranges.back().count == row) {
+            ++ranges.back().count;
+        } else {
+            ranges.push_back({row, 1});
+        }
+    }
+    return ranges;
 }
 
+namespace {
+
+// What the catalogue's thread did with an export.
+struct CsvWritten {
+    qint64 calls = -1;  // -1: the file could not be written
+};
+
+}  // namespace
+
 void BrowserWindow::exportCsv() {
-    if (!search_) {
+    if (model_.searching() || !error_->isHidden()) {
         return;
     }
     const QString path = options_.askCsvFile();
     if (path.isEmpty()) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        takeAway_->setText(QStringLiteral("Não foi possível criar %1.").arg(path));
-        return;
-    }
-    qint64 written = 0;
-    const std::vector<CallRecord> chosen = selectedCalls();
-    try {
-        if (chosen.empty()) {
-            written = exportSearchCsv(*search_, model_.filter(), file);
-        } else {
-            QByteArray bytes = csvByteOrderMark() + csvHeader();
-            for (const CallRecord& call : chosen) {
-                bytes += csvLine(call);
+    const std::vector<RowRange> rows = selectedRows();
+    takeAway_->setText(QStringLiteral("Exportando…"));
+    ++takingAway_;
+    searches_->ask(
+        [filter = model_.filter(), rows, path](CallSearch& search) {
+            CsvWritten done;
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                return done;
             }
-            written = file.write(bytes) == bytes.size() ? static_cast<qint64>(chosen.size()) : -1;
-        }
-    } catch (const CatalogueError& error) {
-        showCatalogueError(error.sentence());
-        return;
-    }
-    if (written < 0 || !file.commit()) {
-        takeAway_->setText(QStringLiteral("Não foi possível gravar %1.").arg(path));
-        return;
-    }
-    takeAway_->setText((written == 1 ? QStringLiteral("%1 ligação exportada para %2")
-                                     : QStringLiteral("%1 ligações exportadas para %2"))
-                           .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(written),
-                                QFileInfo(path).fileName()));
+            if (rows.empty()) {
+                done.calls = exportSearchCsv(search, filter, file);
+            } else {
+                QByteArray bytes = csvByteOrderMark() + csvHeader();
+                const std::vector<CallRecord> calls = callsInRows(search, filter, rows);
+                for (const CallRecord& call : calls) {
+                    bytes += csvLine(call);
+                }
+                done.calls =
+                    file.write(bytes) == bytes.size() ? static_cast<qint64>(calls.size()) : -1;
+            }
+            if (done.calls >= 0 && !file.commit()) {
+                done.calls = -1;
+            }
+            return done;
+        },
+        [this, path](CsvWritten done) {
+            --takingAway_;
+            if (done.calls < 0) {
+                takeAway_->setText(QStringLiteral("Não foi possível gravar %1.").arg(path));
+                return;
+            }
+            takeAway_->setText(
+                (done.calls == 1 ? QStringLiteral("%1 ligação exportada para %2")
+                                 : QStringLiteral("%1 ligações exportadas para %2"))
+                    .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(done.calls),
+                         QFileInfo(path).fileName()));
+        },
+        [this] {
+            --takingAway_;
+            takeAway_->clear();
+        });
 }
 
 void BrowserWindow::copySelectedRecordings() {
-    const std::vector<CallRecord> chosen = selectedCalls();
-    if (chosen.empty()) {
+    const std::vector<RowRange> rows = selectedRows();
+    if (rows.empty()) {
         takeAway_->setText(QStringLiteral("Selecione as ligações cujas gravações serão copiadas."));
         return;
     }
@@ -476,16 +505,29 @@ void BrowserWindow::copySelectedRecordings() {
     if (target.isEmpty()) {
         return;
     }
-    const CopyReport report = copyRecordings(chosen, folder_, target);
-    QString text = (report.copied == 1 ? QStringLiteral("%1 gravação copiada com %2")
-                                       : QStringLiteral("%1 gravações copiadas com %2"))
-                       .arg(report.copied)
-                       .arg(QLatin1String(kManifestName));
-    if (!report.refused.isEmpty()) {
-        text += QStringLiteral("; não copiadas: ") + report.refused.join(QLatin1String("; "));
-    }
-    takeAway_->setText(text);
-    takeAway_->setToolTip(report.refused.join(QLatin1Char('\n')));
+    takeAway_->setText(QStringLiteral("Copiando gravações…"));
+    ++takingAway_;
+    searches_->ask(
+        [filter = model_.filter(), rows, source = folder_, target](CallSearch& search) {
+            return copyRecordings(callsInRows(search, filter, rows), source, target);
+        },
+        [this](CopyReport report) {
+            --takingAway_;
+            QString text = (report.copied == 1 ? QStringLiteral("%1 gravação copiada com %2")
+                                               : QStringLiteral("%1 gravações copiadas com %2"))
+                               .arg(report.copied)
+                               .arg(QLatin1String(kManifestName));
+            if (!report.refused.isEmpty()) {
+                text +=
+                    QStringLiteral("; não copiadas: ") + report.refused.join(QLatin1String("; "));
+            }
+            takeAway_->setText(text);
+            takeAway_->setToolTip(report.refused.join(QLatin1Char('\n')));
+        },
+        [this] {
+            --takingAway_;
+            takeAway_->clear();
+        });
 }
 
 }  // namespace calllog::browser

@@ -3,13 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include <QTimer>
 #include <QWidget>
 
 #include "browser/AudioOutput.h"
 #include "browser/CallPlayer.h"
 #include "browser/CallSearch.h"
 #include "browser/CallTableModel.h"
+#include "browser/SearchRows.h"
+#include "browser/SearchThread.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,31 +47,38 @@ class BrowserWindow final : public QWidget {
 
     CallTableModel& model() { return model_; }
     CallPlayer& player() { return *player_; }
-    // Looks at the catalogue now, as the timer does twice a second.
+    // Looks at the catalogue now, as the catalogue's thread does twice a second.
     void poll();
+    // Every search, fetch and export asked for has been answered.
+    bool idle() const;
 
   private:
     void buildWidgets();
     CallFilter filterFromWidgets() const;
     void search();
+    void showSummary();
     void showCatalogueError(const QString& sentence);
-    bool openCatalogue();
-    void reloadKeepingPlace();
+    void catalogueChanged();
     void openCurrentCall();
+    void openRowWhenItArrives(int first, int last);
     void showCall(const CallRecord& call);
     void updatePosition(qint64 ms);
-    std::vector<CallRecord> selectedCalls() const;
+    std::vector<RowRange> selectedRows() const;
     void exportCsv();
     void copySelectedRecordings();
 
     BrowserOptions options_;
     QString folder_;  // where the catalogue lies: the recordings' paths start there
-    std::unique_ptr<CallSearch> search_;
     CallTableModel model_;
     std::unique_ptr<CallPlayer> player_;
-    QTimer poller_;
-    qint64 revision_ = -1;
     bool restoring_ = false;
+    // A live change searches again; its answer puts back the scroll and the open call.
+    bool reloading_ = false;
+    int reloadScroll_ = 0;
+    int waitingRow_ = -1;  // chosen while its window was on its way
+    int takingAway_ = 0;   // exports and copies still running
+    // Last: it goes first, so that no answer reaches a half-destroyed window.
+    std::unique_ptr<SearchThread> searches_;
 
     QCheckBox* period_ = nullptr;
     QDateTimeEdit* from_ = nullptr;

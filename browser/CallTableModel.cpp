@@ -5,8 +5,6 @@
 #include <QBrush>
 #include <QFont>
 
-#include "browser/CatalogueError.h"
-
 namespace calllog::browser {
 
 QString durationText(qint64 ms) {
@@ -25,62 +23,102 @@ QString durationText(qint64 ms) {
 
 CallTableModel::CallTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void CallTableModel::setSearch(CallSearch* search, const CallFilter& filter) {
+void CallTableModel::setSearches(SearchThread* searches) {
+    clear();
+    searches_ = searches;
+}
+
+void CallTableModel::clear() {
     beginResetModel();
-    search_ = search;
-    filter_ = filter;
+    ++generation_;
+    searching_ = false;
+    summary_ = {};
     windows_.clear();
     recent_.clear();
-    summary_ = {};
-    try {
-        if (search_ != nullptr) {
-            summary_ = search_->summarize(filter_);
-        }
-    } catch (...) {
-        search_ = nullptr;
-        endResetModel();
-        throw;
-    }
+    asked_.clear();
     endResetModel();
 }
 
-void CallTableModel::reload() {
-    if (search_ != nullptr) {
-        setSearch(search_, filter_);
+void CallTableModel::search(const CallFilter& filter) {
+    if (searches_ == nullptr) {
+        return;
+    }
+    const quint64 generation = ++generation_;
+    searching_ = true;
+    asked_.clear();
+    searches_->ask(
+        [filter](CallSearch& search) {
+            return std::make_pair(search.summarize(filter),
+                                  search.window(filter, std::nullopt, 0, kWindowRows));
+        },
+        [this, generation, filter](std::pair<SearchSummary, std::vector<CallRecord>> found) {
+            if (generation != generation_) {
+                return;
+            }
+            beginResetModel();
+            filter_ = filter;
+            summary_ = found.first;
+            windows_.clear();
+            recent_.clear();
+            searching_ = false;
+            if (!found.second.empty()) {
+                keep(0, std::move(found.second));
+            }
+            endResetModel();
+            Q_EMIT searchFinished();
+        });
+}
+
+void CallTableModel::keep(qint64 window, std::vector<CallRecord> rows) const {
+    windows_[window] = std::move(rows);
+    recent_.remove(window);
+    recent_.push_front(window);
+    while (recent_.size() > kKeptWindows) {
+        windows_.erase(recent_.back());
+        recent_.pop_back();
     }
 }
 
 const std::vector<CallRecord>* CallTableModel::windowOf(qint64 window) const {
-    auto found = windows_.find(window);
-    if (found == windows_.end()) {
-        if (search_ == nullptr) {
-            return nullptr;
+    const auto found = windows_.find(window);
+    if (found != windows_.end()) {
+        if (recent_.front() != window) {
+            recent_.remove(window);
+            recent_.push_front(window);
         }
-        std::optional<CallKey> after;
-        const auto before = windows_.find(window - 1);
-        if (before != windows_.end() && before->second.size() == kWindowRows) {
-            after = CallKey{before->second.back().startedUtc, before->second.back().id};
-        }
-        try {
-            ++fetches_;
-            found = windows_
-                        .emplace(window,
-                                 search_->window(filter_, after, window * kWindowRows, kWindowRows))
-                        .first;
-        } catch (const CatalogueError& error) {
-            Q_EMIT failed(error.sentence());
-            return nullptr;
-        }
-        recent_.push_front(window);
-        while (recent_.size() > kKeptWindows) {
-            windows_.erase(recent_.back());
-            recent_.pop_back();
-        }
-    } else if (recent_.front() != window) {
-        recent_.remove(window);
-        recent_.push_front(window);
+        return &found->second;
     }
-    return &found->second;
+    if (searches_ == nullptr || searching_ || asked_.count(window) != 0) {
+        return nullptr;
+    }
+    std::optional<CallKey> after;
+    const auto before = windows_.find(window - 1);
+    if (before != windows_.end() && before->second.size() == kWindowRows) {
+        after = CallKey{before->second.back().startedUtc, before->second.back().id};
+    }
+    asked_.insert(window);
+    ++fetches_;
+    const quint64 generation = generation_;
+    // data() is const, yet a row shown before its window came asks for it.
+    auto* self = const_cast<CallTableModel*>(this);
+    searches_->ask(
+        [filter = filter_, after, window](CallSearch& search) {
+            return search.window(filter, after, window * kWindowRows, kWindowRows);
+        },
+        [self, generation, window](std::vector<CallRecord> rows) {
+            if (generation != self->generation_) {
+                return;
+            }
+            self->asked_.erase(window);
+            self->keep(window, std::move(rows));
+            const int first = static_cast<int>(window * kWindowRows);
+            const int last = std::min(self->rowCount(), first + kWindowRows) - 1;
+            if (last >= first) {
+                Q_EMIT self->dataChanged(self->index(first, 0), self->index(last, ColumnCount - 1));
+                Q_EMIT self->rowsArrived(first, last);
+            }
+        });
+    return nullptr;
 }
 
 const CallRecord* CallTableModel::callAt(int row) const {

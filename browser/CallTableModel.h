@@ -2,17 +2,21 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QAbstractTableModel>
 
 #include "browser/CallSearch.h"
+#include "browser/SearchThread.h"
 
 namespace calllog::browser {
 
-// The search's calls, newest first, for a table that may scroll through millions of them:
-// rows are fetched in windows of kWindowRows when shown, by keyset from the window before
-// when it is at hand and by offset otherwise, and only the last kKeptWindows stay in memory.
+// The search's calls, newest first, for a table that may scroll through millions of them.
+// The searches run on the catalogue's own thread: a search's count and its first rows come
+// together; further rows are asked for in windows of kWindowRows when a row of them is shown
+// (by keyset from the window before when it is at hand, by offset otherwise), show once they
+// arrive, and only the last kKeptWindows stay in memory.
 class CallTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CallTableModel)
@@ -35,13 +39,19 @@ class CallTableModel final : public QAbstractTableModel {
 
     explicit CallTableModel(QObject* parent = nullptr);
 
-    // Runs the filter on the search (none: an empty table); throws CatalogueError.
-    void setSearch(CallSearch* search, const CallFilter& filter);
-    // The catalogue changed: counts and windows again, keeping the filter.
-    void reload();
+    // Where the searches run; none: an empty table.
+    void setSearches(SearchThread* searches);
+    // Asks for the filter's calls; the rows shown stay until the answer, then searchFinished().
+    void search(const CallFilter& filter);
+    // Empties the table and forgets every answer still to come.
+    void clear();
+    bool searching() const { return searching_; }
+    // Nothing asked for is still to come.
+    bool idle() const { return !searching_ && asked_.empty(); }
     const SearchSummary& summary() const { return summary_; }
     const CallFilter& filter() const { return filter_; }
-    // The call on a row, fetched if need be; null past the end or when the fetch failed.
+    // The call on a row, or null past the end and while its window is on its way (asked
+    // for here; rowsArrived() follows).
     const CallRecord* callAt(int row) const;
     // The row of a call among the windows at hand, or -1.
     int rowOfLoaded(qint64 id) const;
@@ -53,17 +63,22 @@ class CallTableModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   Q_SIGNALS:
-    // A window could not be fetched; the sentence to show.
-    void failed(const QString& sentence) const;
+    void searchFinished();
+    // The rows [first, last] can now be read.
+    void rowsArrived(int first, int last);
 
   private:
     const std::vector<CallRecord>* windowOf(qint64 window) const;
+    void keep(qint64 window, std::vector<CallRecord> rows) const;
 
-    CallSearch* search_ = nullptr;
+    SearchThread* searches_ = nullptr;
     CallFilter filter_;
     SearchSummary summary_;
+    quint64 generation_ = 0;  // rises with every search: older answers are dropped
+    bool searching_ = false;
     mutable std::map<qint64, std::vector<CallRecord>> windows_;
     mutable std::list<qint64> recent_;  // most recent use first
+    mutable std::set<qint64> asked_;
     mutable int fetches_ = 0;
 };
 

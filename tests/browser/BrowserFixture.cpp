@@ -158,21 +158,47 @@ void BrowserFixture::openWindow(const QString& catalogue) {
     options.pollMs = 200;
     window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
     window->show();
+    settle();
 }
 
-void BrowserFixture::click(const char* name) {
+void BrowserFixture::settle() const {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->idle(); }, 10000));
+}
+
+void BrowserFixture::clickOnly(const char* name) {
     QPushButton* button = child<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void BrowserFixture::click(const char* name) {
+    clickOnly(name);
+    settle();
+}
+
+void BrowserFixture::clickRow(int row, Qt::KeyboardModifiers modifiers) {
+    QTableView* table = child<QTableView>("tblChamadas");
+    const QModelIndex index = table->model()->index(row, 0);
+    table->scrollTo(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
+                      table->visualRect(index).center());
+    settle();
+}
+
 QString BrowserFixture::text(const char* label) const {
+    settle();
     const QLabel* found = child<QLabel>(label);
     return found != nullptr && found->isVisibleTo(window.get()) ? found->text() : QString();
 }
 
 QStringList BrowserFixture::tableRows(int limit) const {
+    settle();
     const QAbstractItemModel* model = child<QTableView>("tblChamadas")->model();
+    // Reading rows past the first window asks for them; read again once they are there.
+    for (int row = 0; row < std::min(model->rowCount(), limit); ++row) {
+        window->model().callAt(row);
+    }
+    settle();
     QStringList rows;
     for (int row = 0; row < std::min(model->rowCount(), limit); ++row) {
         QStringList cells;

@@ -72,9 +72,16 @@ class BrowserFixture : public ::testing::Test {
     T* child(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
+    // Waits until every search, fetch and export the window asked its catalogue thread for
+    // has been answered.
+    void settle() const;
+    // Clicks and lets the window's work end (no settling: clickOnly).
     void click(const char* name);
+    void clickOnly(const char* name);
+    // Clicks a row of the table (scrolled to it), with Ctrl or Shift when asked.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {});
     QString text(const char* label) const;
-    // The table's rows as shown: column texts joined by "|".
+    // The table's rows as shown, once they have come: column texts joined by "|".
     QStringList tableRows(int limit = 1000) const;
     // Pulls `frames` stereo frames through the output; the samples, interleaved.
     std::vector<int16_t> pull(qint64 frames);

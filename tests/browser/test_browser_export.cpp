@@ -49,8 +49,7 @@ TEST_F(BrowserExport, TheSearchGoesToCsvInLocalTimeWithPortugueseNames) {
     EXPECT_EQ(text("lblExportacao"), QStringLiteral("2 ligações exportadas para saida.csv"));
 
     // Only the selected call when one is selected.
-    QTableView* table = child<QTableView>("tblChamadas");
-    table->selectRow(1);
+    clickRow(1);
     click("btnExportarCsv");
     EXPECT_EQ(readAll(csvAnswer).count("\r\n"), 2);
 }

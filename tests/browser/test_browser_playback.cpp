@@ -19,10 +19,7 @@ namespace {
 
 class BrowserPlayback : public BrowserFixture {
   protected:
-    void openCall(int row = 0) {
-        QTableView* table = child<QTableView>("tblChamadas");
-        table->setCurrentIndex(table->model()->index(row, 0));
-    }
+    void openCall(int row = 0) { clickRow(row); }
 };
 
 struct PartiesCase {

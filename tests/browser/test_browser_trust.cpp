@@ -12,8 +12,7 @@ class BrowserTrust : public BrowserFixture {
   protected:
     void openFirstCall() {
         openWindow();
-        QTableView* table = child<QTableView>("tblChamadas");
-        table->setCurrentIndex(table->model()->index(0, 0));
+        clickRow(0);
     }
     QString recordingOf(qint64 id) {
         return folder.filePath(QStringLiteral("14/GLogger5-%1.wav").arg(id));
