@@ -4,6 +4,8 @@
 
 #include "app/TForm1Cls.h"
 
+namespace calllog {
+
 void TForm1Cls::reportEventFault(const char* name, const char* message) noexcept {
     std::fprintf(stderr, "Project1: o evento %s terminou com erro: %s\n", name,
                  message != nullptr ? message : "exceção desconhecida");
@@ -40,3 +42,5 @@ void TForm1Cls::OnE1Alarm(int16_t Card, int16_t E1Id, int16_t AlarmCode, int16_t
 void TForm1Cls::OnErrorDetected(int16_t Card, int16_t ErrorCode) {
     runEvent("qdrErrorDetected", [&] { qdrErrorDetected(qdr, Card, ErrorCode); });
 }
+
+}  // namespace calllog

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 
 #include "app/TForm1Cls.h"
-#include "log/Windows1252.h"
+#include "core/Windows1252.h"
+
+namespace calllog {
 
 namespace {
 
@@ -49,3 +51,5 @@ void TForm1Cls::FormCloseQuery(bool& CanClose) {
 void TForm1Cls::btnLeiaMeClick() {
     platform_.shell->openDocument(platform_.programFolder + QStringLiteral("Leiame.txt"));
 }
+
+}  // namespace calllog

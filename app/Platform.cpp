@@ -8,6 +8,8 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+namespace calllog {
+
 namespace {
 
 class SystemClock final : public Clock {
@@ -83,3 +85,5 @@ Platform defaultPlatform(std::unique_ptr<board::BoardControl> board,
     platform.fileSystemRoot = withTrailingSeparator(QStorageInfo(QDir::currentPath()).rootPath());
     return platform;
 }
+
+}  // namespace calllog

@@ -9,6 +9,8 @@
 #include "board/BoardControl.h"
 #include "board/LibraryFunctions.h"
 
+namespace calllog {
+
 // Everything the window takes from the machine, passed in so that tests can script it.
 
 class Clock {
@@ -49,3 +51,5 @@ struct Platform {
 // The machine's own clock, message boxes, shell and folders around the given board control.
 Platform defaultPlatform(std::unique_ptr<board::BoardControl> board,
                          board::LibraryFunctions library);
+
+}  // namespace calllog

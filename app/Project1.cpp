@@ -16,8 +16,9 @@ int main(int argc, char* argv[]) {
     // The error box's caption. Not the display name: X11 would add that to every caption.
     QApplication::setApplicationName(QStringLiteral("Project1"));
 
-    board::LibraryFunctions library{&vt_GetCallerId, &vt_GetE1Number};
-    TForm1Cls form(defaultPlatform(quindarel::createControl(), std::move(library)));
+    calllog::board::LibraryFunctions library{&vt_GetCallerId, &vt_GetE1Number};
+    calllog::TForm1Cls form(
+        calllog::defaultPlatform(quindarel::createControl(), std::move(library)));
     form.show();
     return QApplication::exec();
 }

@@ -9,8 +9,16 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/PlatformError.h"
-#include "log/LogPane.h"
+#include "core/PlatformError.h"
+#include "pane/LogPane.h"
+
+// The logo lives in the window library's resources, which a static library must load, and
+// outside any namespace.
+static void loadResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace calllog {
 
 namespace {
 
@@ -53,11 +61,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 }
 
 }  // namespace
-
-// The logo lives in the system library's resources, which a static library must load.
-static void loadResources() {
-    Q_INIT_RESOURCE(resources);
-}
 
 TForm1Cls::TForm1Cls(Platform platform, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)), qdr(platform_.board.get()) {
@@ -214,3 +217,5 @@ void TForm1Cls::showEvent(QShowEvent* event) {
         move(kFormLeft, kFormTop);
     }
 }
+
+}  // namespace calllog

@@ -17,6 +17,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace calllog {
 class LogPane;
 
 // The logger's one main window (stored as "Form1Cls"). Every operator command and every
@@ -167,3 +169,5 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     QGroupBox* GroupBox3 = nullptr;
     LogPane* memSaintes = nullptr;
 };
+
+}  // namespace calllog

@@ -23,6 +23,7 @@
 #include "browser/SearchThread.h"
 #include "browser/SqliteCallSearch.h"
 
+using namespace calllog;
 using namespace calllog::browser;
 
 namespace {

@@ -11,8 +11,9 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
 #include "bench/support/Measure.h"
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 
+namespace calllog {
 namespace {
 
 constexpr std::size_t kRun = 300'000;
@@ -67,8 +68,10 @@ double lineRate(BenchWindow& window) {
 }
 
 }  // namespace
+}  // namespace calllog
 
 int main(int argc, char** argv) {
+    using namespace calllog;
     QApplication app(argc, argv);
     printFigure("cores", std::thread::hardware_concurrency());
     BenchWindow window;

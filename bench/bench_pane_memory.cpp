@@ -5,9 +5,10 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
 #include "bench/support/Measure.h"
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 
 int main(int argc, char** argv) {
+    using namespace calllog;
     QApplication app(argc, argv);
     BenchWindow window;
     LogPane& status = window.pane("memStatus");

@@ -12,6 +12,7 @@
 
 using namespace quindarel::r2;
 
+namespace calllog {
 namespace {
 
 constexpr int kLinks = 12;
@@ -59,9 +60,11 @@ LineTrafficOptions quietLinks() {
 }
 
 }  // namespace
+}  // namespace calllog
 
 // With the argument "mf" only the MF part runs (for a profiler).
 int main(int argc, char** argv) {
+    using namespace calllog;
     const bool mfOnly = argc > 1 && std::string(argv[1]) == "mf";
     std::printf("r2_decode_cores %u\n", std::thread::hardware_concurrency());
     long events = 0;

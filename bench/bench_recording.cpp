@@ -10,6 +10,7 @@
 
 #include "quindarel/SimulatedControl.h"
 
+namespace calllog {
 namespace {
 
 double processSeconds() {
@@ -47,8 +48,10 @@ double cpuFraction(int ports, int seconds) {
 }
 
 }  // namespace
+}  // namespace calllog
 
 int main(int argc, char** argv) {
+    using namespace calllog;
     QCoreApplication application(argc, argv);
     std::printf("cores %u\n", std::thread::hardware_concurrency());
     const double idle = cpuFraction(0, 10);

@@ -9,8 +9,9 @@
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/Measure.h"
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 
+namespace calllog {
 namespace {
 
 const char* const kFiles[] = {"Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"};
@@ -37,8 +38,10 @@ double plainWrite(const QString& folder, const QByteArray (&contents)[3]) {
 }
 
 }  // namespace
+}  // namespace calllog
 
 int main(int argc, char** argv) {
+    using namespace calllog;
     QApplication app(argc, argv);
     BenchWindow window;
     window.fillStatus(1'000'000);

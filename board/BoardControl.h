@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace board {
+namespace calllog::board {
 
 class BoardEvents;
 
@@ -69,4 +69,7 @@ class BoardControl {
     virtual void setEventSink(BoardEvents* sink) = 0;
 };
 
-}  // namespace board
+}  // namespace calllog::board
+
+// The simulated library names the interface from outside the logger.
+namespace board = calllog::board;

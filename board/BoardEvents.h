@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace board {
+namespace calllog::board {
 
 // The events of the board control that the logger listens to. The control has more
 // (ids 901-914 and 918-958); those stay unwired and are not modelled here.
@@ -24,4 +24,7 @@ class BoardEvents {
     virtual void OnErrorDetected(int16_t Card, int16_t ErrorCode) = 0;  // 932
 };
 
-}  // namespace board
+}  // namespace calllog::board
+
+// The simulated library names the interface from outside the logger.
+namespace board = calllog::board;

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace board {
+namespace calllog::board {
 
 // Dispatch ids of the board control's operations, properties and events, as the
 // control's type library numbers them. Fakes and the simulated library log calls by them.
@@ -43,4 +43,7 @@ enum class DispatchId : int {
     OnErrorDetected = 932,
 };
 
-}  // namespace board
+}  // namespace calllog::board
+
+// The simulated library names the interface from outside the logger.
+namespace board = calllog::board;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace board {
+namespace calllog::board {
 
 // Size of the caller-data buffer handed to vt_GetCallerId and vt_GetE1Number.
 inline constexpr int kCallerDataSize = 257;
@@ -15,4 +15,7 @@ struct LibraryFunctions {
     std::function<int(int port, char* buffer)> vt_GetE1Number;
 };
 
-}  // namespace board
+}  // namespace calllog::board
+
+// The simulated library names the interface from outside the logger.
+namespace board = calllog::board;

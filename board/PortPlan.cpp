@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace board {
+namespace calllog::board {
 
 std::vector<int16_t> loggerPorts(int32_t boardCount) {
     std::vector<int16_t> ports;
@@ -19,4 +19,4 @@ std::vector<int16_t> loggerPorts(int32_t boardCount) {
     return ports;
 }
 
-}  // namespace board
+}  // namespace calllog::board

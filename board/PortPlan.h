@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace board {
+namespace calllog::board {
 
 inline constexpr int kPortsPerBoard = 60;
 inline constexpr int kLoggerPortsPerBoard = 30;
@@ -13,4 +13,4 @@ inline constexpr int kLoggerPortsPerBoard = 30;
 // that fits rather than handing the library a wrapped number.
 std::vector<int16_t> loggerPorts(int32_t boardCount);
 
-}  // namespace board
+}  // namespace calllog::board

@@ -11,9 +11,10 @@
 
 #include <QString>
 
-#include "app/PlatformError.h"
-#include "log/IntegerConversion.h"
+#include "core/IntegerConversion.h"
+#include "core/PlatformError.h"
 
+namespace calllog {
 namespace {
 
 // Leading blanks, an optional sign, then decimal digits, or hexadecimal digits after "$",
@@ -91,8 +92,10 @@ void check(const QString& text) {
 }
 
 }  // namespace
+}  // namespace calllog
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace calllog;
     if (size == 0) {
         return 0;
     }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -328,3 +330,5 @@ TEST_P(TypedFilter, PassesItsChannelOrDropsEveryStatusLine) {
 INSTANTIATE_TEST_SUITE_P(Texts, TypedFilter, ::testing::ValuesIn(kTyped));
 
 }  // namespace
+
+}  // namespace calllog

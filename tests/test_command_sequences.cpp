@@ -9,6 +9,8 @@
 
 #include "tests/support/FormFixture.h"
 
+namespace calllog {
+
 namespace {
 
 const char* const kButtons[] = {"btnInicia", "btnLoggerOn",  "btnLoggerOff", "btnFinaliza",
@@ -143,3 +145,5 @@ INSTANTIATE_TEST_SUITE_P(StepOrders, CommandSequence, ::testing::ValuesIn(stepOr
                          sequenceName);
 
 }  // namespace
+
+}  // namespace calllog

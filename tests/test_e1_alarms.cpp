@@ -1,7 +1,9 @@
 // Reports of the E1 framers' alarms.
-#include "log/LogPane.h"
-#include "monitor/AlarmText.h"
+#include "core/AlarmText.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST_F(E1AlarmTest, AChannelFilterHidesEveryAlarm) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -12,6 +12,8 @@
 #include "tests/support/QuindarelFixture.h"
 #include "tests/support/QuindarelWindow.h"
 
+namespace calllog {
+
 namespace {
 
 struct Run {
@@ -171,3 +173,5 @@ TEST_F(QuindarelWindow, UnreadableChannelFiltersLoseNoRecording) {
 }
 
 }  // namespace
+
+}  // namespace calllog

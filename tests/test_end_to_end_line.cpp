@@ -10,6 +10,8 @@
 #include "tests/support/QuindarelFixture.h"
 #include "tests/support/QuindarelWindow.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::r2::CallPlan;
@@ -171,3 +173,5 @@ TEST_F(EndToEndLine, ACaptureReplayedShowsWhatTheLiveLineShowed) {
 }
 
 }  // namespace
+
+}  // namespace calllog

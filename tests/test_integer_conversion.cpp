@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/PlatformError.h"
-#include "log/IntegerConversion.h"
+#include "core/IntegerConversion.h"
+#include "core/PlatformError.h"
+
+namespace calllog {
 
 namespace {
 
@@ -94,3 +96,5 @@ INSTANTIATE_TEST_SUITE_P(EndsAtNul, IntegerConversion,
                                                           kFails}));
 
 }  // namespace
+
+}  // namespace calllog

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/PlatformError.h"
+#include "core/PlatformError.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -271,3 +273,5 @@ TEST_F(LibraryTest, WindowClosesAfterAFailedStart) {
 }
 
 }  // namespace
+
+}  // namespace calllog

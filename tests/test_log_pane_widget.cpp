@@ -6,8 +6,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -407,3 +409,5 @@ INSTANTIATE_TEST_SUITE_P(Keys, WrappedStatusEdit, ::testing::ValuesIn(kWrappedEd
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+}  // namespace calllog

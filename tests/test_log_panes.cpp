@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include "app/PlatformError.h"
-#include "log/LogPane.h"
+#include "core/PlatformError.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -518,3 +520,5 @@ INSTANTIATE_TEST_SUITE_P(Setups, SaveAsAUser,
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+}  // namespace calllog

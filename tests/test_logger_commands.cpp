@@ -4,6 +4,8 @@
 #include "board/PortPlan.h"
 #include "tests/support/FormFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -294,3 +296,5 @@ TEST(PortPlan, FirstThirtyPortsOfEachBoardAndNothingPastThe16BitPortNumber) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -1,8 +1,10 @@
 // Logger events: call progress lines, and the start and end of each call's recording.
 #include <QDir>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -200,3 +202,5 @@ INSTANTIATE_TEST_SUITE_P(OutsideOneTo360, UncountedPortTest,
                                            int16_t{-32768}));
 
 }  // namespace
+
+}  // namespace calllog

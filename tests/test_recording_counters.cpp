@@ -1,6 +1,8 @@
 // The count of channels in recording and the input buffer released after each recording.
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -60,3 +62,5 @@ TEST_F(RecordingCountersTest, TheLabelFollowsWithTheLogOff) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "recording/RecordingPath.h"
+#include "core/RecordingPath.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST_F(RecordingPlaceTest, AnHourFolderThatCannotBeMadeIsNotReported) {
 }
 
 }  // namespace
+
+}  // namespace calllog

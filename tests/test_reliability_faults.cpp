@@ -22,6 +22,8 @@
 #include "tests/soak/SoakRig.h"
 #include "tests/support/FileSizeLimit.h"
 
+namespace calllog {
+
 namespace {
 
 bool anyLine(const QStringList& lines, const QString& text) {
@@ -330,3 +332,5 @@ TEST(ReliabilityFaults, AKilledProcessLeavesEveryFilePlayableUpToTheKill) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calllog {
+
 namespace {
 
 class QueuedCalls final : public QObject {
@@ -43,3 +45,5 @@ TEST(ReliabilityMemory, TicksDeliveredOnTheSpotLeaveNoQueuedCallsBehind) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calllog {
+
 namespace {
 
 TEST(ReliabilitySoak, TwentyMinutesOfBusyLinesLoseNoCall) {
@@ -32,3 +34,5 @@ TEST(ReliabilitySoak, TwentyMinutesOfBusyLinesLoseNoCall) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -1,9 +1,11 @@
 // Trace of R2 signals, MF digits, caller IDs and board errors.
 #include <QFile>
 
-#include "log/LogPane.h"
-#include "monitor/Arrows.h"
+#include "core/Arrows.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -95,3 +97,5 @@ TEST_F(SignallingTraceTest, ErrorsCarryNoPortSoAChannelFilterHidesThem) {
 }
 
 }  // namespace
+
+}  // namespace calllog

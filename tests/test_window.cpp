@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
+
+namespace calllog {
 
 namespace {
 
@@ -242,3 +244,5 @@ TEST_F(WindowTest, LeiaMeOpensTheReadMeBesideTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace calllog {
+
 namespace {
 
 int16_t fill(const QVariant& buffer, const char* text) {
@@ -18,3 +20,5 @@ int16_t BenchBoard::GetErrorText(int16_t /*code*/, const QVariant& buffer) {
 int16_t BenchBoard::GetVersionText(const QVariant& buffer, int16_t selector) {
     return fill(buffer, selector == 0 ? "DLL 1.0" : "OCX 1.0");
 }
+
+}  // namespace calllog

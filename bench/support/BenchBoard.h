@@ -3,6 +3,8 @@
 #include "board/BoardControl.h"
 #include "board/BoardEvents.h"
 
+namespace calllog {
+
 // A board control that accepts every operation at once and keeps the window's event sink,
 // so that a benchmark can fire the board's events into the window's real handlers.
 class BenchBoard final : public board::BoardControl {
@@ -47,3 +49,5 @@ class BenchBoard final : public board::BoardControl {
     QString configPath_;
     QString stockSigPath_;
 };
+
+}  // namespace calllog

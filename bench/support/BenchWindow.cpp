@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
+
+namespace calllog {
 
 namespace {
 
@@ -55,3 +57,5 @@ void BenchWindow::fillStatus(qsizetype lines) {
 void BenchWindow::processEvents() {
     QCoreApplication::processEvents();
 }
+
+}  // namespace calllog

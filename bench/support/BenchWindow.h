@@ -8,6 +8,8 @@
 #include "app/TForm1Cls.h"
 #include "bench/support/BenchBoard.h"
 
+namespace calllog {
+
 class LogPane;
 
 // The real window with the machine's clock, shown on the current platform, around a
@@ -32,3 +34,5 @@ class BenchWindow {
     BenchBoard* board_ = nullptr;
     std::unique_ptr<TForm1Cls> form_;
 };
+
+}  // namespace calllog

@@ -3,6 +3,8 @@
 #include <deque>
 #include <random>
 
+namespace calllog {
+
 namespace {
 
 using Kind = EventMix::Kind;
@@ -102,3 +104,5 @@ void EventMix::fire(board::BoardEvents& sink, std::size_t first, std::size_t cou
         }
     }
 }
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include "board/BoardEvents.h"
 
+namespace calllog {
+
 // A busy site's board events in the order they arrive: calls on many ports at once, each
 // with its R2 signals on both directions, MF digits, caller ID, call progress, line ready
 // and line off with the recording's start and stop; E1 alarms raised and cleared now and
@@ -33,3 +35,5 @@ class EventMix {
   private:
     std::vector<Event> events_;
 };
+
+}  // namespace calllog

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace calllog {
+
 void printFigure(std::string_view name, double value) {
     std::printf("%.*s %.6g\n", static_cast<int>(name.size()), name.data(), value);
     std::fflush(stdout);
@@ -26,3 +28,5 @@ double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+}  // namespace calllog

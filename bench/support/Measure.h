@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace calllog {
+
 // Figures are printed one a line, "name value", for bench/run.sh to gather.
 void printFigure(std::string_view name, double value);
 
@@ -11,3 +13,5 @@ std::size_t residentBytes();
 
 // Seconds on a steady clock since an arbitrary start.
 double nowSeconds();
+
+}  // namespace calllog

@@ -11,6 +11,8 @@
 
 #include "core/CatalogueSchema.h"
 
+namespace calllog {
+
 namespace {
 
 QString execAll(sqlite3* db, const QStringList& statements) {
@@ -160,3 +162,5 @@ QString writeSyntheticCatalogue(const QString& path, long long calls) {
     sqlite3_close(db);
     return failure;
 }
+
+}  // namespace calllog

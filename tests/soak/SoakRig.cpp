@@ -12,9 +12,11 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/LibraryTimeClock.h"
+
+namespace calllog {
 
 using board::DispatchId;
 
@@ -373,3 +375,5 @@ QString SoakRig::checkWav(const QString& path, int channels, int64_t* frames) {
     }
     return {};
 }
+
+}  // namespace calllog

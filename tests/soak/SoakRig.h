@@ -17,6 +17,8 @@
 #include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
 
+namespace calllog {
+
 // The real window around the simulated library on its virtual clock, with a ledger of
 // what the library did: calls up and ended per port, recordings started and stopped, and
 // each finished recording read back from disk.
@@ -99,3 +101,5 @@ class SoakRig {
     std::map<QString, PaneFigures> paneFigures_;  // by pane, what was read so far
     Ledger ledger_;
 };
+
+}  // namespace calllog

@@ -17,6 +17,7 @@
 
 #include "tests/soak/SoakRig.h"
 
+namespace calllog {
 namespace {
 
 int64_t sum(const std::map<int, int>& counts) {
@@ -65,8 +66,10 @@ void report(SoakRig& rig, int64_t nowMs, const QElapsedTimer& wall, int slots, M
 }
 
 }  // namespace
+}  // namespace calllog
 
 int main(int argc, char* argv[]) {
+    using namespace calllog;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

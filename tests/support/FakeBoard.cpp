@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace calllog {
+
 namespace {
 
 std::string str(int value) {
@@ -142,3 +144,5 @@ int16_t FakeBoard::RecordFile(int16_t port, const QString& path, const QString& 
 int16_t FakeBoard::StopRecordFile(int16_t port) {
     return record("StopRecordFile", {str(port)}, port);
 }
+
+}  // namespace calllog

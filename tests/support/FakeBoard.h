@@ -11,6 +11,8 @@
 #include "board/BoardControl.h"
 #include "board/BoardEvents.h"
 
+namespace calllog {
+
 // A scripted board control: records every call in order as "Name(arg,arg)" and answers
 // with programmed statuses and values.
 class FakeBoard final : public board::BoardControl {
@@ -77,3 +79,5 @@ class FakeBoard final : public board::BoardControl {
   private:
     int16_t record(const std::string& name, const std::vector<std::string>& args, int port = 0);
 };
+
+}  // namespace calllog

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
+
+namespace calllog {
 
 FormFixture::FormFixture() : pendingBoard_(std::make_unique<FakeBoard>()) {
     board = pendingBoard_.get();
@@ -90,3 +92,5 @@ QStringList FormFixture::statusTexts() const {
 QString FormFixture::labelText(const char* labelName) const {
     return child<QLabel>(labelName)->text();
 }
+
+}  // namespace calllog

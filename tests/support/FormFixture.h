@@ -17,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QCheckBox;
 
+namespace calllog {
+
 class FixedClock final : public Clock {
   public:
     QDate date{2024, 1, 31};
@@ -108,3 +110,5 @@ class FormFixture : public ::testing::Test {
   private:
     std::unique_ptr<FakeBoard> pendingBoard_;
 };
+
+}  // namespace calllog

@@ -5,6 +5,8 @@
 #include "app/Platform.h"
 #include "quindarel/SimulatedControl.h"
 
+namespace calllog {
+
 // The window's clock following the simulated library's virtual one from a given start, so
 // that time stamps and recording names move with the simulated traffic.
 class LibraryTimeClock final : public Clock {
@@ -19,3 +21,5 @@ class LibraryTimeClock final : public Clock {
     const quindarel::SimulatedControl& control_;
     QDateTime start_;
 };
+
+}  // namespace calllog

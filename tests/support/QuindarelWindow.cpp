@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/LibraryTimeClock.h"
+
+namespace calllog {
 
 void QuindarelWindow::TearDown() {
     form.reset();
@@ -101,3 +103,5 @@ QString QuindarelWindow::recordingOf(int port, const SeenTalk& talk) const {
                                        .arg(port, 2, 10, QLatin1Char('0'))
                                        .arg(upAt.toString(QStringLiteral("yyyyMMdd_HHmmss")));
 }
+
+}  // namespace calllog

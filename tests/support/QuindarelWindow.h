@@ -15,6 +15,8 @@
 #include "quindarel/SimulatedControl.h"
 #include "tests/support/FormFixture.h"
 
+namespace calllog {
+
 // An answered call as the logger sees it: from its line-ready event to its release.
 struct SeenTalk {
     int64_t begin = 0;
@@ -49,3 +51,5 @@ class QuindarelWindow : public ::testing::Test {
     std::map<int, std::vector<SeenTalk>> talks;
     std::map<int, int> ended;
 };
+
+}  // namespace calllog

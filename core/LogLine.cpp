@@ -1,10 +1,10 @@
-#include "log/LogLine.h"
+#include "core/LogLine.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "log/IntegerConversion.h"
+#include "core/IntegerConversion.h"
 
 namespace calllog {
 

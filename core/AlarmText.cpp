@@ -1,4 +1,4 @@
-#include "monitor/AlarmText.h"
+#include "core/AlarmText.h"
 
 namespace calllog {
 namespace {

@@ -1,6 +1,8 @@
-#include "log/PaneLines.h"
+#include "core/LogLines.h"
 
 #include <algorithm>
+
+namespace calllog {
 
 qsizetype PaneLines::storeIndex(qsizetype index) const {
     if (runs_.size() == 1) {
@@ -80,3 +82,5 @@ void PaneLines::clear() {
     runs_.clear();
     count_ = 0;
 }
+
+}  // namespace calllog

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-#include "log/LineStore.h"
+#include "core/LineStore.h"
+
+namespace calllog {
 
 // The lines a pane shows: runs of lines of an append-only store. Appending extends the
 // last run; an operator's edit appends its new lines to the store and splices them in, so
@@ -38,3 +40,5 @@ class PaneLines {
     std::vector<Run> runs_;
     qsizetype count_ = 0;
 };
+
+}  // namespace calllog

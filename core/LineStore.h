@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace calllog {
+
 // Append-only lines kept as their Windows-1252 bytes, about one byte a character plus
 // eight a line: the bytes run on through blocks of 2 MiB and an index holds where each line
 // starts, so no line has an allocation of its own and nothing large is ever reallocated.
@@ -52,3 +54,5 @@ class LineStore {
     qsizetype count_ = 0;
     std::unordered_map<qsizetype, QString> wide_;
 };
+
+}  // namespace calllog

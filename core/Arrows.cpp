@@ -1,4 +1,4 @@
-#include "monitor/Arrows.h"
+#include "core/Arrows.h"
 
 namespace calllog {
 namespace {

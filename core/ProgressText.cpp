@@ -1,4 +1,4 @@
-#include "recording/ProgressText.h"
+#include "core/ProgressText.h"
 
 namespace calllog {
 

@@ -1,4 +1,6 @@
-#include "app/PlatformError.h"
+#include "core/PlatformError.h"
+
+namespace calllog {
 
 PlatformError PlatformError::invalidInteger(const QString& text) {
     return PlatformError(QStringLiteral("'%1' is not a valid integer value").arg(text));
@@ -7,3 +9,5 @@ PlatformError PlatformError::invalidInteger(const QString& text) {
 PlatformError PlatformError::cannotCreateFile(const QString& path, const QString& reason) {
     return PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
+
+}  // namespace calllog

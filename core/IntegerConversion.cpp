@@ -1,6 +1,6 @@
-#include "log/IntegerConversion.h"
+#include "core/IntegerConversion.h"
 
-#include "app/PlatformError.h"
+#include "core/PlatformError.h"
 
 namespace calllog {
 

@@ -1,4 +1,4 @@
-#include "recording/RecordingPath.h"
+#include "core/RecordingPath.h"
 
 #include <charconv>
 

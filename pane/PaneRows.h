@@ -2,8 +2,10 @@
 
 #include <vector>
 
-#include "log/LineWrap.h"
-#include "log/PaneLines.h"
+#include "core/LogLines.h"
+#include "pane/LineWrap.h"
+
+namespace calllog {
 
 // The rows a pane paints its lines on. Only the lines on the screen, or next to it, are
 // wrapped: the scroll bar counts lines, so nothing off the screen is ever measured.
@@ -37,3 +39,5 @@ class PaneRows {
     int height_;
     int fullRows_;
 };
+
+}  // namespace calllog

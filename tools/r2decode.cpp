@@ -6,14 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "TraceSink.h"
 #include "quindarel/r2/CaptureReplay.h"
 #include "quindarel/r2/CaptureWriter.h"
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
+#include "tools/TraceSink.h"
 
 using namespace quindarel::r2;
 
+namespace calllog {
 namespace {
 
 int generate(const char* path, int seconds, uint32_t seed) {
@@ -55,8 +56,10 @@ int decode(const char* path) {
 }
 
 }  // namespace
+}  // namespace calllog
 
 int main(int argc, char** argv) {
+    using namespace calllog;
     if (argc >= 4 && std::strcmp(argv[1], "--generate") == 0)
         return generate(argv[2], std::atoi(argv[3]),
                         argc > 4 ? uint32_t(std::strtoul(argv[4], nullptr, 10)) : 1U);

@@ -6,6 +6,8 @@
 
 #include "quindarel/TrafficSource.h"
 
+namespace calllog {
+
 // Prints each event as the logger's status pane words it, stamped with the line's time.
 class TraceSink : public quindarel::TrafficSink {
   public:
@@ -28,3 +30,5 @@ class TraceSink : public quindarel::TrafficSink {
     int64_t ms_ = 0;
     std::map<int, quindarel::CallData> calls_;  // by the slot's first port
 };
+
+}  // namespace calllog

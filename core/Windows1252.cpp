@@ -1,4 +1,4 @@
-#include "log/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <array>
 

@@ -2,7 +2,9 @@
 #include <QGuiApplication>
 
 #include "app/TForm1Cls.h"
-#include "log/Windows1252.h"
+#include "core/Windows1252.h"
+
+namespace calllog {
 
 namespace {
 
@@ -66,3 +68,5 @@ void TForm1Cls::btnFinalizaClick() {
         AddStatusLine(0, QStringLiteral("A Quindarel foi finalizada com sucesso!"));
     }
 }
+
+}  // namespace calllog

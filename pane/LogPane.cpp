@@ -1,4 +1,4 @@
-#include "log/LogPane.h"
+#include "pane/LogPane.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+namespace calllog {
 
 namespace {
 
@@ -483,3 +485,5 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace calllog

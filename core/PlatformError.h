@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace calllog {
+
 // An error the platform raises: a text that is not a whole number, a file that cannot be
 // created or written. It ends the running handler; a command shows it in the error box.
 class PlatformError : public std::exception {
@@ -24,3 +26,5 @@ class PlatformError : public std::exception {
     QString message_;
     std::string utf8_;
 };
+
+}  // namespace calllog

@@ -1,9 +1,11 @@
-#include "TraceSink.h"
+#include "tools/TraceSink.h"
 
-#include "log/Windows1252.h"
-#include "monitor/AlarmText.h"
-#include "monitor/Arrows.h"
-#include "recording/ProgressText.h"
+#include "core/AlarmText.h"
+#include "core/Arrows.h"
+#include "core/ProgressText.h"
+#include "core/Windows1252.h"
+
+namespace calllog {
 
 namespace {
 
@@ -64,3 +66,5 @@ void TraceSink::e1Alarm(int card, int /*e1*/, int code, int data) {
 void TraceSink::boardError(int /*card*/, int code) {
     line(0, QStringLiteral("(OnErrorDetected) - Erro: ") + QString::number(code));
 }
+
+}  // namespace calllog

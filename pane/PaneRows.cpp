@@ -1,6 +1,8 @@
-#include "log/PaneRows.h"
+#include "pane/PaneRows.h"
 
 #include <algorithm>
+
+namespace calllog {
 
 PaneRows::PaneRows(const PaneLines& lines, const LineWrap& wrap, int rowHeight, int height)
     : lines_(lines),
@@ -69,3 +71,5 @@ qsizetype PaneRows::firstShowing(qsizetype line, qsizetype rows) const {
     }
     return first;
 }
+
+}  // namespace calllog

@@ -1,4 +1,4 @@
-#include "log/LineStore.h"
+#include "core/LineStore.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,9 @@
 
 #include <sys/mman.h>
 
-#include "log/Windows1252.h"
+#include "core/Windows1252.h"
+
+namespace calllog {
 
 namespace {
 
@@ -208,3 +210,5 @@ void LineStore::clear() {
     count_ = 0;
     wide_.clear();
 }
+
+}  // namespace calllog

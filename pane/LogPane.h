@@ -3,8 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QString>
 
-#include "log/PaneLines.h"
-#include "log/PaneRows.h"
+#include "core/LogLines.h"
+#include "pane/PaneRows.h"
+
+namespace calllog {
 
 // A multi-line text pane whose lines the system appends, reads back and clears, and that the
 // operator scrolls, selects in and copies from, and types into unless it is read-only. Only
@@ -97,3 +99,5 @@ class LogPane : public QAbstractScrollArea {
     bool refreshPending_ = false;
     bool followEnd_ = false;
 };
+
+}  // namespace calllog

@@ -3,7 +3,9 @@
 
 #include "app/TForm1Cls.h"
 #include "board/PortPlan.h"
-#include "log/IntegerConversion.h"
+#include "core/IntegerConversion.h"
+
+namespace calllog {
 
 namespace {
 
@@ -47,3 +49,5 @@ void TForm1Cls::cmdLoggerOff_Click() {
         }
     }
 }
+
+}  // namespace calllog

@@ -1,6 +1,8 @@
-#include "log/LineWrap.h"
+#include "pane/LineWrap.h"
 
 #include <algorithm>
+
+namespace calllog {
 
 LineWrap::LineWrap(const QFontMetrics& metrics, int width)
     : metrics_(metrics), exact_(metrics), width_(std::max(1, width)) {
@@ -59,3 +61,5 @@ qsizetype LineWrap::columnAt(QStringView row, int x) const {
     }
     return row.size();
 }
+
+}  // namespace calllog

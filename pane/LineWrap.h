@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QStringView>
 
+namespace calllog {
+
 // Where a line breaks into rows at a pane's width: after the last blank that fits, else
 // before the first character that does not. Blanks past the edge hang at the row's end, as
 // in the classic multi-line edit control.
@@ -28,3 +30,5 @@ class LineWrap {
     // Advances of the code page's characters as they are first met: a pane's lines use few.
     mutable std::array<qreal, 256> latin1_;
 };
+
+}  // namespace calllog
