@@ -72,6 +72,10 @@ TForm1Cls::TForm1Cls(Platform platform, QWidget* parent)
 
 TForm1Cls::~TForm1Cls() {
     qdr->setEventSink(nullptr);
+    // The panes listen to the logs, which go before the window's children do.
+    delete memStatus;
+    delete memEntrantes;
+    delete memSaintes;
 }
 
 void TForm1Cls::buildWidgets() {
@@ -135,7 +139,7 @@ void TForm1Cls::buildWidgets() {
 
     GroupBox1 =
         place(new QGroupBox(QStringLiteral("Log de Status"), this), "GroupBox1", 0, 210, 422, 226);
-    memStatus = place(new LogPane(GroupBox1), "memStatus", 2, 16, 416, 203);
+    memStatus = place(new LogPane(statusLog_, GroupBox1), "memStatus", 2, 16, 416, 203);
     // The board control has no face at run time; its site keeps the stored place.
     qdrSite = place(new QWidget(GroupBox1), "qdr", 232, 54, 32, 32);
     qdrSite->hide();
@@ -144,15 +148,15 @@ void TForm1Cls::buildWidgets() {
 
     GroupBox2 = place(new QGroupBox(QStringLiteral("Ligações Entrantes"), this), "GroupBox2", 422,
                       1, 336, 209);
-    memEntrantes = place(new LogPane(GroupBox2), "memEntrantes", 4, 24, 330, 181);
+    memEntrantes = place(new LogPane(incomingLog_, GroupBox2), "memEntrantes", 4, 24, 330, 181);
     memEntrantes->setReadOnly(true);
-    memEntrantes->appendLine(QString());
+    incomingLog_.append(QString());
 
     GroupBox3 = place(new QGroupBox(QStringLiteral("Ligações Saintes"), this), "GroupBox3", 422,
                       210, 336, 225);
-    memSaintes = place(new LogPane(GroupBox3), "memSaintes", 8, 16, 324, 205);
+    memSaintes = place(new LogPane(outgoingLog_, GroupBox3), "memSaintes", 8, 16, 324, 205);
     memSaintes->setReadOnly(true);
-    memSaintes->appendLine(QString());
+    outgoingLog_.append(QString());
 }
 
 void TForm1Cls::wireHandlers() {

@@ -10,6 +10,7 @@
 
 #include "app/Platform.h"
 #include "board/BoardEvents.h"
+#include "core/LogLines.h"
 
 class QCheckBox;
 class QFrame;
@@ -45,6 +46,14 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
 
     // Calls on the port whose end was handled; 0 for a port without a counter.
     int32_t portCallCount(int port) const;
+
+    // The three logs, which the panes show and "Salvar Log" writes.
+    LogLines& statusLog() { return statusLog_; }
+    LogLines& incomingLog() { return incomingLog_; }
+    LogLines& outgoingLog() { return outgoingLog_; }
+    const LogLines& statusLog() const { return statusLog_; }
+    const LogLines& incomingLog() const { return incomingLog_; }
+    const LogLines& outgoingLog() const { return outgoingLog_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +141,10 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     int32_t RecordingCount = 0;
     std::array<int32_t, kCountedPorts> PortCallCount{};
     char LibErrorText[board::kTextBufferSize] = {};
+
+    LogLines statusLog_;
+    LogLines incomingLog_;
+    LogLines outgoingLog_;
 
     // Widgets, owned by the window through Qt's parent chain.
     QLabel* Image1 = nullptr;

@@ -11,7 +11,6 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
 #include "bench/support/Measure.h"
-#include "pane/LogPane.h"
 
 namespace calllog {
 namespace {
@@ -54,7 +53,7 @@ double lineRate(BenchWindow& window) {
     const QString text = QStringLiteral("(OnLoggerEvent) - Linha de Assinante Livre com Tarifação");
     double best = 0;
     for (int run = 0; run < 3; ++run) {
-        window.pane("memStatus").clear();
+        window.form().statusLog().clear();
         const double start = nowSeconds();
         for (std::size_t n = 0; n < kRun; ++n) {
             window.form().AddStatusLine(static_cast<int>(n % 90) + 1, text);
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     printFigure("cores", std::thread::hardware_concurrency());
     BenchWindow window;
     const EventMix mix(1 << 20, 42);
-    LogPane& status = window.pane("memStatus");
+    LogLines& status = window.form().statusLog();
 
     // The first half-million or so events of a process run at about 60 % of the speed of the
     // rest, whatever the panes hold; they are left out of every figure.

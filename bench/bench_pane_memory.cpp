@@ -5,27 +5,26 @@
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
 #include "bench/support/Measure.h"
-#include "pane/LogPane.h"
 
 int main(int argc, char** argv) {
     using namespace calllog;
     QApplication app(argc, argv);
     BenchWindow window;
-    LogPane& status = window.pane("memStatus");
+    LogLines& status = window.form().statusLog();
     status.clear();
     const EventMix mix(1 << 20, 7);
 
     const std::size_t before = residentBytes();
     std::size_t fired = 0;
     for (const qsizetype target : {qsizetype{1'000'000}, qsizetype{10'000'000}}) {
-        while (status.lineCount() < target) {
+        while (status.size() < target) {
             mix.fire(window.events(), fired, 1000);
             fired += 1000;
         }
         BenchWindow::processEvents();
         const std::size_t resident = residentBytes() - before;
         double textBytes = 0;
-        const qsizetype count = status.lineCount();
+        const qsizetype count = status.size();
         for (qsizetype i = 0; i < count; ++i) {
             textBytes += static_cast<double>(status.line(i).size());
         }

@@ -9,7 +9,6 @@
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/Measure.h"
-#include "pane/LogPane.h"
 
 namespace calllog {
 namespace {
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     QByteArray contents[3];
     for (int run = 0; run < 5; ++run) {
         // The save's own success line would grow the status pane at every run.
-        LogPane& status = window.pane("memStatus");
+        LogLines& status = window.form().statusLog();
         status.clear();
         window.fillStatus(1'000'000);
         double start = nowSeconds();

@@ -4,7 +4,7 @@
 
 namespace calllog {
 
-qsizetype PaneLines::storeIndex(qsizetype index) const {
+qsizetype LogLines::storeIndex(qsizetype index) const {
     if (runs_.size() == 1) {
         return runs_.front().storeFirst + index;
     }
@@ -14,8 +14,17 @@ qsizetype PaneLines::storeIndex(qsizetype index) const {
     return run.storeFirst + (index - run.first);
 }
 
-void PaneLines::appendLines(qsizetype first, qsizetype count, QByteArrayView end,
-                            QByteArray& out) const {
+QStringList LogLines::lines() const {
+    QStringList all;
+    all.reserve(count_);
+    for (qsizetype i = 0; i < count_; ++i) {
+        all << line(i);
+    }
+    return all;
+}
+
+void LogLines::appendLines(qsizetype first, qsizetype count, QByteArrayView end,
+                           QByteArray& out) const {
     if (count <= 0) {
         return;
     }
@@ -29,7 +38,7 @@ void PaneLines::appendLines(qsizetype first, qsizetype count, QByteArrayView end
     }
 }
 
-void PaneLines::append(QByteArrayView head, QStringView tail) {
+void LogLines::append(QByteArrayView head, QStringView tail) {
     const qsizetype at = store_.size();
     store_.append(head, tail);
     if (!runs_.empty() && runs_.back().storeFirst + runs_.back().count == at) {
@@ -38,9 +47,12 @@ void PaneLines::append(QByteArrayView head, QStringView tail) {
         runs_.push_back({count_, at, 1});
     }
     ++count_;
+    if (listener_ != nullptr) {
+        listener_->logAppended();
+    }
 }
 
-void PaneLines::replace(qsizetype first, qsizetype count, const QStringList& lines) {
+void LogLines::replace(qsizetype first, qsizetype count, const QStringList& lines) {
     const qsizetype added = store_.size();
     for (const QString& text : lines) {
         store_.append({}, text);
@@ -75,12 +87,18 @@ void PaneLines::replace(qsizetype first, qsizetype count, const QStringList& lin
     }
     runs_ = std::move(spliced);
     count_ += lines.size() - count;
+    if (listener_ != nullptr) {
+        listener_->logChanged();
+    }
 }
 
-void PaneLines::clear() {
+void LogLines::clear() {
     store_.clear();
     runs_.clear();
     count_ = 0;
+    if (listener_ != nullptr) {
+        listener_->logChanged();
+    }
 }
 
 }  // namespace calllog

@@ -4,8 +4,10 @@
 #include <climits>
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -22,9 +24,20 @@ QString withLineFeeds(QString text) {
     return text;
 }
 
+// Ctrl+Left and Ctrl+Right stop at the start of words; a run of punctuation is a word
+// of its own, blanks are none.
+enum class CharKind { Blank, Word, Other };
+
+CharKind kindOf(QChar c) {
+    if (c.isSpace()) {
+        return CharKind::Blank;
+    }
+    return c.isLetterOrNumber() || c == QLatin1Char('_') ? CharKind::Word : CharKind::Other;
+}
+
 }  // namespace
 
-LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
+LogPane::LogPane(LogLines& log, QWidget* parent) : QAbstractScrollArea(parent), lines_(log) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -33,22 +46,17 @@ LogPane::LogPane(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    lines_.setListener(this);
+    updateScrollRange();
 }
 
-LogPane::~LogPane() = default;
-
-void LogPane::appendLine(const QString& line) {
-    appendLine({}, line);
-}
-
-void LogPane::appendLine(QByteArrayView head, QStringView tail) {
-    lines_.append(head, tail);
-    lineAdded();
+LogPane::~LogPane() {
+    lines_.setListener(nullptr);
 }
 
 // A busy site appends far faster than a screen refreshes: the scroll bar and the view catch
 // up once, when the event loop next runs.
-void LogPane::lineAdded() {
+void LogPane::logAppended() {
     if (refreshPending_) {
         return;
     }
@@ -70,9 +78,9 @@ void LogPane::refresh() {
     viewport()->update();
 }
 
-void LogPane::clear() {
-    lines_.clear();
-    caret_ = anchor_ = {};
+void LogPane::logChanged() {
+    caret_ = clamped(caret_);
+    anchor_ = clamped(anchor_);
     refreshPending_ = false;
     updateScrollRange();
     viewport()->update();
@@ -336,6 +344,54 @@ void LogPane::copy() const {
     }
 }
 
+void LogPane::cut() {
+    copy();
+    deleteSelectionOr(caret_);
+}
+
+void LogPane::paste() {
+    replaceSelection(QGuiApplication::clipboard()->text());
+}
+
+void LogPane::deleteSelection() {
+    deleteSelectionOr(caret_);
+}
+
+void LogPane::selectAll() {
+    anchor_ = {};
+    caret_ = clamped({lines_.size(), 0});
+    viewport()->update();
+}
+
+QMenu* LogPane::createContextMenu() {
+    auto* menu = new QMenu(this);
+    const bool selection = anchor_ != caret_;
+    const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled, auto act) {
+        QAction* action = menu->addAction(text, this, act);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    if (!readOnly_) {
+        add(QStringLiteral("Recortar"), QKeySequence::Cut, selection, [this] { cut(); });
+    }
+    add(QStringLiteral("Copiar"), QKeySequence::Copy, selection, [this] { copy(); });
+    if (!readOnly_) {
+        add(QStringLiteral("Colar"), QKeySequence::Paste,
+            !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+        add(QStringLiteral("Excluir"), QKeySequence(), selection, [this] { deleteSelection(); });
+    }
+    menu->addSeparator();
+    add(QStringLiteral("Selecionar tudo"), QKeySequence::SelectAll, lines_.size() > 0,
+        [this] { selectAll(); });
+    return menu;
+}
+
+void LogPane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 // The selection, or the text between the caret and `other`, is replaced by `text`, which may
 // hold line breaks; the caret ends after it.
 void LogPane::replaceSelection(const QString& text) {
@@ -383,6 +439,15 @@ bool LogPane::moveByKey(QKeyEvent* event) {
         {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, -kEnd, -kEnd},
         {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, kEnd, kEnd},
     };
+    for (const bool forward : {true, false}) {
+        const bool select = event->matches(forward ? QKeySequence::SelectNextWord
+                                                   : QKeySequence::SelectPreviousWord);
+        if (select || event->matches(forward ? QKeySequence::MoveToNextWord
+                                             : QKeySequence::MoveToPreviousWord)) {
+            moveCaret(wordStep(caret_, forward), select);
+            return true;
+        }
+    }
     for (const Move& m : moves) {
         const bool select = event->matches(m.select);
         if (!select && !event->matches(m.move)) {
@@ -435,14 +500,54 @@ LogPane::Position LogPane::rowStep(Position from, int rows) const {
     return {to.line, std::min(to.start + offset, end)};
 }
 
+// Forward: past the rest of the word and the blanks after it, to the next word's start;
+// from a line's end, the next line's start. Back: to the start of the word before.
+LogPane::Position LogPane::wordStep(Position from, bool forward) const {
+    if (lines_.size() == 0) {
+        return from;
+    }
+    Position at = clamped(from);
+    QString text = lines_.line(at.line);
+    if (forward) {
+        if (at.column >= text.size()) {
+            return at.line + 1 < lines_.size() ? Position{at.line + 1, 0} : at;
+        }
+        const CharKind kind = kindOf(text.at(at.column));
+        while (kind != CharKind::Blank && at.column < text.size() &&
+               kindOf(text.at(at.column)) == kind) {
+            ++at.column;
+        }
+        while (at.column < text.size() && kindOf(text.at(at.column)) == CharKind::Blank) {
+            ++at.column;
+        }
+        return at;
+    }
+    if (at.column == 0) {
+        if (at.line == 0) {
+            return at;
+        }
+        at = {at.line - 1, lineLength(at.line - 1)};
+        text = lines_.line(at.line);
+    }
+    while (at.column > 0 && kindOf(text.at(at.column - 1)) == CharKind::Blank) {
+        --at.column;
+    }
+    if (at.column > 0) {
+        const CharKind kind = kindOf(text.at(at.column - 1));
+        while (at.column > 0 && kindOf(text.at(at.column - 1)) == kind) {
+            --at.column;
+        }
+    }
+    return at;
+}
+
 bool LogPane::editByKey(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cut)) {
-        copy();
-        deleteSelectionOr(caret_);
+        cut();
         return true;
     }
     if (event->matches(QKeySequence::Paste)) {
-        replaceSelection(QGuiApplication::clipboard()->text());
+        paste();
         return true;
     }
     switch (event->key()) {
@@ -476,9 +581,7 @@ void LogPane::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
-        anchor_ = {};
-        caret_ = clamped({lines_.size(), 0});
-        viewport()->update();
+        selectAll();
     } else if (!moveByKey(event) && (readOnly_ || !editByKey(event))) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

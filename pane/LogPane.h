@@ -4,16 +4,19 @@
 #include <QString>
 
 #include "core/LogLines.h"
+#include "core/LogListener.h"
 #include "pane/PaneRows.h"
+
+class QMenu;
 
 namespace calllog {
 
-// A multi-line text pane whose lines the system appends, reads back and clears, and that the
-// operator scrolls, selects in and copies from, and types into unless it is read-only. Only
-// the visible lines are ever laid out, so a pane of ten million lines costs what its text
-// does and stays as quick as an empty one. Long lines wrap at the pane's width; the scroll
-// bar counts lines, its value being the first line shown.
-class LogPane : public QAbstractScrollArea {
+// A multi-line text pane showing one of the window's logs, which the operator scrolls,
+// selects in and copies from, and types into unless it is read-only. Only the visible lines
+// are ever laid out, so a pane of ten million lines costs what its text does and stays as
+// quick as an empty one. Long lines wrap at the pane's width; the scroll bar counts lines,
+// its value being the first line shown.
+class LogPane : public QAbstractScrollArea, private LogListener {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LogPane)
 
@@ -25,32 +28,22 @@ class LogPane : public QAbstractScrollArea {
         auto operator<=>(const Position&) const = default;
     };
 
-    explicit LogPane(QWidget* parent = nullptr);
+    // The pane shows `log`, which must outlive it, and edits it unless read-only.
+    explicit LogPane(LogLines& log, QWidget* parent = nullptr);
     ~LogPane() override;
 
-    void appendLine(const QString& line);
-    // A line whose start is given as Windows-1252 bytes: the writers' hot path, with no
-    // text of its own to build.
-    void appendLine(QByteArrayView head, QStringView tail);
-    void clear();
-
-    qsizetype lineCount() const { return lines_.size(); }
-    QString line(qsizetype index) const { return lines_.line(index); }
-    // Appends the line as the saved log holds it, in Windows-1252.
-    void appendWindows1252(qsizetype index, QByteArray& out) const {
-        lines_.appendBytes(index, out);
-    }
-    // Appends lines [first, first + count) as the saved log holds them, each ending in `end`.
-    void appendWindows1252(qsizetype first, qsizetype count, QByteArrayView end,
-                           QByteArray& out) const {
-        lines_.appendLines(first, count, end, out);
-    }
+    const LogLines& log() const { return lines_; }
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 
     QString selectedText() const;
     Position caret() const { return caret_; }
+
+    // The menu a right click opens, the multi-line edit's: "Copiar" and "Selecionar tudo",
+    // with "Recortar", "Colar" and "Excluir" too where the operator may edit. The caller
+    // owns it.
+    QMenu* createContextMenu();
 
     using Row = PaneRows::Row;
     // The rows painted now, top to bottom, the bottom one perhaps in part.
@@ -67,9 +60,11 @@ class LogPane : public QAbstractScrollArea {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void lineAdded();
+    void logAppended() override;
+    void logChanged() override;
     void refresh();
     void updateScrollRange();
     int lineHeight() const;
@@ -81,7 +76,8 @@ class LogPane : public QAbstractScrollArea {
     std::vector<Row> layout() const;
     void keepEnd(bool atEnd);
     Position rowStep(Position from, int rows) const;
-    qsizetype lineLength(qsizetype index) const { return line(index).size(); }
+    Position wordStep(Position from, bool forward) const;
+    qsizetype lineLength(qsizetype index) const { return lines_.line(index).size(); }
     Position positionAt(QPoint point) const;
     Position clamped(Position position) const;
     void moveCaret(Position to, bool select);
@@ -91,8 +87,12 @@ class LogPane : public QAbstractScrollArea {
     void replaceSelection(const QString& text);
     void deleteSelectionOr(Position other);
     void copy() const;
+    void cut();
+    void paste();
+    void deleteSelection();
+    void selectAll();
 
-    PaneLines lines_;
+    LogLines& lines_;
     bool readOnly_ = false;
     Position caret_;
     Position anchor_;

@@ -4,7 +4,7 @@
 
 namespace calllog {
 
-PaneRows::PaneRows(const PaneLines& lines, const LineWrap& wrap, int rowHeight, int height)
+PaneRows::PaneRows(const LogLines& lines, const LineWrap& wrap, int rowHeight, int height)
     : lines_(lines),
       wrap_(wrap),
       rowHeight_(std::max(1, rowHeight)),

@@ -20,7 +20,7 @@ class PaneRows {
         bool lastOfLine = false;
     };
 
-    PaneRows(const PaneLines& lines, const LineWrap& wrap, int rowHeight, int height);
+    PaneRows(const LogLines& lines, const LineWrap& wrap, int rowHeight, int height);
 
     std::vector<Row> rowsOf(qsizetype line, int top) const;
     // Line `first` from the top down past the bottom, and the row above it.
@@ -33,7 +33,7 @@ class PaneRows {
   private:
     void add(qsizetype line, int top, std::vector<Row>& rows) const;
 
-    const PaneLines& lines_;
+    const LogLines& lines_;
     const LineWrap& wrap_;
     int rowHeight_;
     int height_;

@@ -20,7 +20,7 @@ class BadInputTest : public FormFixture {
         clearStatus();
         board->clearCalls();
     }
-    void clearStatus() { child<LogPane>("memStatus")->clear(); }
+    void clearStatus() { form->statusLog().clear(); }
     board::BoardEvents& events() const { return *board->sink; }
 
     // Typed key by key where the keyboard has the keys; pasted whole otherwise.
@@ -154,9 +154,8 @@ TEST_F(BadInputTest, CallerDataFillingTheWholeBufferIsTakenToItsEnd) {
               "(nPort 5) (OnLoggerEvent) - Logger LineReady Entrante"
               "(Caller ID: " +
                   callerId + ", E1 Number: " + e1Number + ")");
-    EXPECT_EQ(paneLines("memEntrantes").value(1),
-              "<14:05:12>(nPort 5) (OnLoggerEvent) - Entrante(ID: " + callerId +
-                  ", E1 Nº: " + e1Number + ")");
+    EXPECT_EQ(incomingLines().value(1), "<14:05:12>(nPort 5) (OnLoggerEvent) - Entrante(ID: " +
+                                            callerId + ", E1 Nº: " + e1Number + ")");
 }
 
 TEST_F(BadInputTest, ErrorTextFillingTheWholeBufferIsTakenToItsEnd) {
@@ -311,7 +310,7 @@ TEST_P(TypedFilter, PassesItsChannelOrDropsEveryStatusLine) {
     EXPECT_EQ(board->callsNamed("StopRecordFile"), std::vector<std::string>{"StopRecordFile(7)"});
     EXPECT_EQ(form->portCallCount(7), 1);
     EXPECT_EQ(labelText("lblCanaisEmGravacao"), "0");
-    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
+    EXPECT_EQ(incomingLines().size(), 2);
     EXPECT_TRUE(dialogs->errors.isEmpty());
 
     // The edit box says what the events could not: its text is no number.

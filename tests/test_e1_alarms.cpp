@@ -51,7 +51,7 @@ class E1AlarmTest : public FormFixture {
   protected:
     void SetUp() override {
         createForm();
-        child<LogPane>("memStatus")->clear();
+        form->statusLog().clear();
     }
 };
 

@@ -80,7 +80,7 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     for (int port = 1; port <= 120; ++port) {
         EXPECT_EQ(form->portCallCount(port), ended[port]) << port;
     }
-    EXPECT_EQ(lines("memEntrantes").size() - 1 + lines("memSaintes").size() - 1, answered);
+    EXPECT_EQ(incomingLines().size() - 1 + outgoingLines().size() - 1, answered);
 
     // The trace of the first answered call that the network side placed: long arrows for
     // what comes from the network, short ones for what goes to it.
@@ -140,7 +140,7 @@ TEST_F(QuindarelWindow, UnreadableChannelFiltersLoseNoRecording) {
     EXPECT_GT(checked, 6);
     EXPECT_TRUE(dialogs->errors.isEmpty());
     // Lines under "5 " are dropped, not written.
-    EXPECT_FALSE(lines("memStatus").join(QLatin1Char('\n')).contains(QStringLiteral("Gravando")));
+    EXPECT_FALSE(statusLines().join(QLatin1Char('\n')).contains(QStringLiteral("Gravando")));
 
     const int64_t loggersOff = control->nowMs();
     filter->clear();
@@ -169,7 +169,7 @@ TEST_F(QuindarelWindow, UnreadableChannelFiltersLoseNoRecording) {
         EXPECT_EQ(form->portCallCount(port), ended[port]) << port;
     }
     EXPECT_EQ(recordings->text(), "0");
-    EXPECT_EQ(lines("memEntrantes").size() - 1 + lines("memSaintes").size() - 1, answered);
+    EXPECT_EQ(incomingLines().size() - 1 + outgoingLines().size() - 1, answered);
 }
 
 }  // namespace

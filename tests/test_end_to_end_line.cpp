@@ -142,9 +142,9 @@ TEST_F(EndToEndLine, AFirstCallComesWithinSeconds) {
         control->advance(hesitation);
         click("btnLoggerOn");
         control->advance(5000);
-        EXPECT_FALSE(lines("memStatus").filter(kLongR2 + "1").isEmpty());
+        EXPECT_FALSE(statusLines().filter(kLongR2 + "1").isEmpty());
         control->advance(15'000);
-        EXPECT_FALSE(lines("memStatus").filter(QStringLiteral("Logger LineReady")).isEmpty());
+        EXPECT_FALSE(statusLines().filter(QStringLiteral("Logger LineReady")).isEmpty());
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(EndToEndLine, ACaptureReplayedShowsWhatTheLiveLineShowed) {
     const QByteArray settings = "boards=1\nseed=9\nalarms_per_hour=0\n";
     open(settings);
     runCalls(kCaptureMs);
-    const QStringList live = lines("memStatus");
+    const QStringList live = statusLines();
     ASSERT_FALSE(live.filter(QStringLiteral("Logger LineReady")).isEmpty());
 
     const QString path = settingsFolder.filePath(QStringLiteral("line.cap"));
@@ -169,7 +169,7 @@ TEST_F(EndToEndLine, ACaptureReplayedShowsWhatTheLiveLineShowed) {
     }
     open(settings + "capture=" + QFile::encodeName(path) + "\n");
     runCalls(kCaptureMs);
-    EXPECT_EQ(lines("memStatus"), live);
+    EXPECT_EQ(statusLines(), live);
 }
 
 }  // namespace

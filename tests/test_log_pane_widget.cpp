@@ -21,7 +21,7 @@ class PaneTest : public FormFixture {
         createForm();
         form->show();
         status = child<LogPane>("memStatus");
-        status->clear();
+        form->statusLog().clear();
         for (const char* text : {"alpha", "bravo", "charlie"}) {
             form->AddStatusLine(0, QLatin1String(text));
         }
@@ -34,7 +34,7 @@ class PaneTest : public FormFixture {
         const QFontMetrics metrics = pane->fontMetrics();
         for (const LogPane::Row& row : pane->shownRows()) {
             if (row.line == line && column >= row.start && (column < row.end || row.lastOfLine)) {
-                const QString text = pane->line(line).mid(row.start, column - row.start);
+                const QString text = pane->log().line(line).mid(row.start, column - row.start);
                 return {3 + metrics.horizontalAdvance(text), row.top + metrics.lineSpacing() / 2};
             }
         }
@@ -152,7 +152,7 @@ TEST_F(PaneTest, CharactersOutsideTheCodePageShowButSaveAsQuestionMarks) {
     for (const QChar c : QString::fromUtf8("Ω€")) {
         QTest::sendKeyEvent(QTest::Click, status, Qt::Key_unknown, QString(c), {});
     }
-    EXPECT_EQ(status->line(0), kStamp + QString::fromUtf8("Ω€alpha"));
+    EXPECT_EQ(status->log().line(0), kStamp + QString::fromUtf8("Ω€alpha"));
     click("btnSalvarlog");
     EXPECT_TRUE(savedLog("Log.txt").startsWith(kStamp.toLatin1() + "?\x80"
                                                                    "alpha\r\n"));
@@ -167,7 +167,7 @@ TEST_F(PaneTest, CallPanesCopyButTakeNoEdits) {
     QTest::keyClick(incoming, Qt::Key_Backspace);
     QTest::keyClick(incoming, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(incoming, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(paneLines("memEntrantes"), (QStringList{"", kStamp + "(nPort 5) Entrante"}));
+    EXPECT_EQ(incomingLines(), (QStringList{"", kStamp + "(nPort 5) Entrante"}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\n" + kStamp + "(nPort 5) Entrante");
 }
 
@@ -195,7 +195,7 @@ TEST_F(PaneTest, AppendingFollowsTheEndOnlyWhileTheViewIsThere) {
 
 // Enough lines to cross the store's blocks and index chunks several times.
 TEST_F(PaneTest, ManyLinesReadBackAndSaveWhole) {
-    status->clear();
+    form->statusLog().clear();
     constexpr int kLines = 150'000;
     QByteArray expected;
     for (int i = 0; i < kLines; ++i) {
@@ -204,10 +204,10 @@ TEST_F(PaneTest, ManyLinesReadBackAndSaveWhole) {
         expected +=
             (kStamp + QStringLiteral("(nPort %1) ").arg(i % 90 + 1) + text).toLatin1() + "\r\n";
     }
-    ASSERT_EQ(status->lineCount(), kLines);
+    ASSERT_EQ(form->statusLog().size(), kLines);
     for (const int i : {0, 21'000, 65'535, 65'536, kLines - 1}) {
         EXPECT_EQ(
-            status->line(i),
+            status->log().line(i),
             kStamp +
                 QStringLiteral("(nPort %1) (OnR2Received) - sinal %2 ação").arg(i % 90 + 1).arg(i));
     }
@@ -217,7 +217,7 @@ TEST_F(PaneTest, ManyLinesReadBackAndSaveWhole) {
     QTest::keyClick(status, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(status, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(status, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), status->line(kLines));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), status->log().line(kLines));
 }
 
 // A call line is longer than the call panes are wide: it wraps, so that the caller ID and
@@ -226,7 +226,7 @@ const QString kCall = QString::fromUtf8("(OnLoggerEvent) - Entrante(ID: 11332244
 const QString kCallLine = kStamp + "(nPort 29) " + kCall;
 
 QString rowText(const LogPane* pane, const LogPane::Row& row) {
-    return pane->line(row.line).mid(row.start, row.end - row.start);
+    return pane->log().line(row.line).mid(row.start, row.end - row.start);
 }
 
 std::vector<LogPane::Row> rowsOfLine(const LogPane* pane, qsizetype line) {
@@ -254,7 +254,7 @@ void expectWrappedWhole(const LogPane* pane, qsizetype line) {
         joined += text;
     }
     EXPECT_TRUE(rows.front().start == 0 && rows.back().lastOfLine);
-    EXPECT_EQ(joined, pane->line(line));
+    EXPECT_EQ(joined, pane->log().line(line));
 }
 
 class WrapTest : public PaneTest {
@@ -269,7 +269,7 @@ class WrapTest : public PaneTest {
 };
 
 TEST_F(WrapTest, ACallLineIsPaintedWholeOnTwoRows) {
-    ASSERT_EQ(incoming->line(1), kCallLine);
+    ASSERT_EQ(incoming->log().line(1), kCallLine);
     const std::vector<LogPane::Row> rows = rowsOfLine(incoming, 1);
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_TRUE(rowText(incoming, rows[1]).endsWith(QString::fromUtf8("E1 Nº: 4001)")));
@@ -348,7 +348,7 @@ TEST_F(WrapTest, AtTheEndTheLastWrappedLineIsWhole) {
         form->AddIncomingLine(i, kCall);
         QCoreApplication::processEvents();
         ASSERT_EQ(bar->value(), bar->maximum());
-        expectWrappedWhole(incoming, incoming->lineCount() - 1);
+        expectWrappedWhole(incoming, form->incomingLog().size() - 1);
     }
     // As many whole rows as fit, the first at the top, even if its line starts above.
     const int spacing = incoming->fontMetrics().lineSpacing();
@@ -363,7 +363,7 @@ TEST_F(WrapTest, AtTheEndTheLastWrappedLineIsWhole) {
     EXPECT_EQ(incoming->shownRows().front().line, 3);
     QTest::keyClick(incoming, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), bar->maximum());
-    expectWrappedWhole(incoming, incoming->lineCount() - 1);
+    expectWrappedWhole(incoming, form->incomingLog().size() - 1);
 }
 
 // Edits on the second row of a wrapped status line, and what "Salvar Log" then writes.
@@ -380,7 +380,7 @@ TEST_P(WrappedStatusEdit, ChangesTheLineAndTheSavedLog) {
     const WrappedEditCase& edit = GetParam();
     form->AddStatusLine(29, kCall + " " + kCall);
     QCoreApplication::processEvents();
-    const QString line = status->line(3);
+    const QString line = status->log().line(3);
     const std::vector<LogPane::Row> rows = rowsOfLine(status, 3);
     ASSERT_GE(rows.size(), 2U);
     const qsizetype number = line.lastIndexOf(QLatin1String("4001"));

@@ -66,8 +66,8 @@ TEST_P(LineFormat, IsTheSameInAllThreePanes) {
     form->AddOutgoingLine(c.port, QString::fromUtf8(c.text));
     const QString line = QString::fromUtf8(c.line);
     EXPECT_EQ(newStatusLines(), QStringList{line});
-    EXPECT_EQ(paneLines("memEntrantes"), (QStringList{QString(), line}));
-    EXPECT_EQ(paneLines("memSaintes"), (QStringList{QString(), line}));
+    EXPECT_EQ(incomingLines(), (QStringList{QString(), line}));
+    EXPECT_EQ(outgoingLines(), (QStringList{QString(), line}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,8 +86,8 @@ TEST_F(LogPanesTest, SwitchOffDropsLinesInAllThreePanes) {
     form->AddIncomingLine(5, "b");
     form->AddOutgoingLine(5, "c");
     EXPECT_EQ(statusLines(), probe_);
-    EXPECT_EQ(paneLines("memEntrantes"), QStringList{QString()});
-    EXPECT_EQ(paneLines("memSaintes"), QStringList{QString()});
+    EXPECT_EQ(incomingLines(), QStringList{QString()});
+    EXPECT_EQ(outgoingLines(), QStringList{QString()});
 
     setShowLog(true);
     setText("txtCanal", "");
@@ -95,8 +95,8 @@ TEST_F(LogPanesTest, SwitchOffDropsLinesInAllThreePanes) {
     form->AddIncomingLine(5, "b");
     form->AddOutgoingLine(5, "c");
     EXPECT_EQ(newStatusLines(), QStringList{"<14:05:12>(nPort 5) a"});
-    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
-    EXPECT_EQ(paneLines("memSaintes").size(), 2);
+    EXPECT_EQ(incomingLines().size(), 2);
+    EXPECT_EQ(outgoingLines().size(), 2);
 }
 
 struct FilterCase {
@@ -152,8 +152,8 @@ TEST_P(BadChannelFilter, RaisesThePlatformErrorAndDropsTheStatusLine) {
     EXPECT_EQ(statusLines(), probe_);
     form->AddIncomingLine(7, "x");
     form->AddOutgoingLine(7, "x");
-    EXPECT_EQ(paneLines("memEntrantes").size(), 2);
-    EXPECT_EQ(paneLines("memSaintes").size(), 2);
+    EXPECT_EQ(incomingLines().size(), 2);
+    EXPECT_EQ(outgoingLines().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, BadChannelFilter,
@@ -228,8 +228,8 @@ TEST_F(LogPanesTest, LimpaLogClearsOnlyTheStatusPane) {
     form->AddOutgoingLine(31, "b");
     click("btnLimpaLog");
     EXPECT_TRUE(statusLines().isEmpty());
-    EXPECT_EQ(paneLines("memEntrantes"), (QStringList{QString(), "<14:05:12>(nPort 1) a"}));
-    EXPECT_EQ(paneLines("memSaintes"), (QStringList{QString(), "<14:05:12>(nPort 31) b"}));
+    EXPECT_EQ(incomingLines(), (QStringList{QString(), "<14:05:12>(nPort 1) a"}));
+    EXPECT_EQ(outgoingLines(), (QStringList{QString(), "<14:05:12>(nPort 31) b"}));
     form->AddStatusLine(2, "c");
     EXPECT_EQ(statusLines(), QStringList{"<14:05:12>(nPort 2) c"});
 }

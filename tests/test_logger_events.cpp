@@ -14,7 +14,7 @@ class LoggerEventTest : public FormFixture {
   protected:
     void SetUp() override {
         createForm();
-        child<LogPane>("memStatus")->clear();  // without the start-up probe's lines
+        form->statusLog().clear();  // without the start-up probe's lines
         board->clearCalls();
     }
 
@@ -48,7 +48,7 @@ const ProgressCase kProgress[] = {
 TEST_F(LoggerEventTest, ProgressCodesWriteOneLineEach) {
     for (const ProgressCase& c : kProgress) {
         SCOPED_TRACE(c.code);
-        child<LogPane>("memStatus")->clear();
+        form->statusLog().clear();
         fire(5, c.code);
         EXPECT_EQ(statusLines(), QStringList{"<14:05:12>(nPort 5) " + QString::fromUtf8(c.text)});
     }
@@ -76,7 +76,7 @@ TEST_F(LoggerEventTest, LineReadyAsksReportsAndRecordsInItsOrder) {
         }
     };
     clock->onDateRead = [this] {
-        libraryCalls.push_back("date after " + std::to_string(paneLines("memEntrantes").size()) +
+        libraryCalls.push_back("date after " + std::to_string(incomingLines().size()) +
                                " pane lines");
     };
     fire(5, 22);
@@ -89,11 +89,11 @@ TEST_F(LoggerEventTest, LineReadyAsksReportsAndRecordsInItsOrder) {
               (QStringList{"(nPort 5) (OnLoggerEvent) - Logger LineReady Entrante(Caller ID: "
                            "1133334444, E1 Number: 2100)",
                            "(nPort 5) (OnLoggerEvent) - Iniciando gravação"}));
-    EXPECT_EQ(paneLines("memEntrantes"),
+    EXPECT_EQ(incomingLines(),
               (QStringList{"",
                            "<14:05:12>(nPort 5) (OnLoggerEvent) - Entrante(ID: 1133334444, "
                            "E1 Nº: 2100)"}));
-    EXPECT_EQ(paneLines("memSaintes"), QStringList{""});
+    EXPECT_EQ(outgoingLines(), QStringList{""});
 }
 
 TEST_F(LoggerEventTest, AnyDirectionButOneIsOutgoing) {
@@ -102,8 +102,8 @@ TEST_F(LoggerEventTest, AnyDirectionButOneIsOutgoing) {
         fire(7, 22);
     }
     const QString line = "<14:05:12>(nPort 7) (OnLoggerEvent) - Sainte(ID: , E1 Nº: )";
-    EXPECT_EQ(paneLines("memSaintes"), (QStringList{"", line, line, line}));
-    EXPECT_EQ(paneLines("memEntrantes"), QStringList{""});
+    EXPECT_EQ(outgoingLines(), (QStringList{"", line, line, line}));
+    EXPECT_EQ(incomingLines(), QStringList{""});
     EXPECT_EQ(statusTexts().first(),
               "(nPort 7) (OnLoggerEvent) - Logger LineReady Sainte(Caller ID: , E1 Number: )");
 }
@@ -120,9 +120,9 @@ TEST_F(LoggerEventTest, CallerDataIsWindows1252AndNeverReadPastTheBuffer) {
     callerIdBytes = QByteArray(board::kCallerDataSize, 'c');
     e1NumberBytes = "1";  // shorter than what the buffer held before
     fire(5, 22);
-    EXPECT_EQ(paneLines("memEntrantes").last(),
-              "<14:05:12>(nPort 5) (OnLoggerEvent) - Entrante(ID: " +
-                  QString(board::kCallerDataSize, QLatin1Char('c')) + ", E1 Nº: 1)");
+    EXPECT_EQ(incomingLines().last(), "<14:05:12>(nPort 5) (OnLoggerEvent) - Entrante(ID: " +
+                                          QString(board::kCallerDataSize, QLatin1Char('c')) +
+                                          ", E1 Nº: 1)");
 }
 
 TEST_F(LoggerEventTest, LineOffStopsAndCountsEvenWithoutLineReady) {
@@ -165,7 +165,7 @@ TEST_F(LoggerEventTest, WithTheLogOffRecordingAndCountingGoOn) {
     board->sink->OnRecordStart(5);
     fire(5, 23);
     EXPECT_TRUE(statusLines().isEmpty());
-    EXPECT_EQ(paneLines("memEntrantes"), QStringList{""});
+    EXPECT_EQ(incomingLines(), QStringList{""});
     EXPECT_TRUE(QDir(programFolder() + "14").exists());
     EXPECT_EQ(board->callsNamed("RecordFile"),
               Calls{recordFileCall(5, "GLogger05-20240131_140512.wav")});
@@ -185,7 +185,7 @@ TEST_P(UncountedPortTest, RecordsAndStopsWithoutACountLine) {
     const int16_t port = GetParam();
     const QString prefix = port > 0 ? QString("(nPort %1) ").arg(port) : QString();
     fire(port, 22);
-    child<LogPane>("memStatus")->clear();
+    form->statusLog().clear();
     fire(port, 23);
     EXPECT_EQ(board->callsNamed("RecordFile").size(), 1U);
     EXPECT_EQ(board->callsNamed("StopRecordFile"),

@@ -12,7 +12,7 @@ class RecordingCountersTest : public FormFixture {
   protected:
     void SetUp() override {
         createForm();
-        child<LogPane>("memStatus")->clear();
+        form->statusLog().clear();
         board->clearCalls();
     }
 

@@ -27,7 +27,7 @@ class SignallingTraceTest : public FormFixture {
   protected:
     void SetUp() override {
         createForm();
-        child<LogPane>("memStatus")->clear();
+        form->statusLog().clear();
     }
 
     static QString prefix(int port) {
@@ -41,7 +41,7 @@ TEST_F(SignallingTraceTest, ArrowLengthShowsTheDirectionWithinTheSpan) {
                                               {91, false}, {120, false}};
     for (const auto& [port, longArrow] : cases) {
         SCOPED_TRACE(port);
-        child<LogPane>("memStatus")->clear();
+        form->statusLog().clear();
         board->sink->OnR2Received(port, 4);
         board->sink->OnDigitDetected(port, '7');
         EXPECT_EQ(statusTexts(),
@@ -89,7 +89,7 @@ TEST_F(SignallingTraceTest, ErrorsCarryNoPortSoAChannelFilterHidesThem) {
     EXPECT_EQ(statusLines(), QStringList{"<14:05:12>(OnErrorDetected) - Erro: -7"});
 
     setText("txtCanal", "5");
-    child<LogPane>("memStatus")->clear();
+    form->statusLog().clear();
     board->sink->OnErrorDetected(5, 5);
     board->sink->OnE1Alarm(5, 5, 16, 1);
     board->sink->OnR2Received(35, 1);

@@ -110,8 +110,8 @@ TEST_F(WindowTest, StoredSettingsAndPanesAsTheOperatorFindsThem) {
     EXPECT_FALSE(child<LogPane>("memStatus")->isReadOnly());
     EXPECT_TRUE(child<LogPane>("memEntrantes")->isReadOnly());
     EXPECT_TRUE(child<LogPane>("memSaintes")->isReadOnly());
-    EXPECT_EQ(paneLines("memEntrantes"), QStringList{QString()});
-    EXPECT_EQ(paneLines("memSaintes"), QStringList{QString()});
+    EXPECT_EQ(incomingLines(), QStringList{QString()});
+    EXPECT_EQ(outgoingLines(), QStringList{QString()});
     EXPECT_EQ(child<QLabel>("lblQtdePlacas")->palette().color(QPalette::Window),
               QColor(209, 243, 243));
     EXPECT_FALSE(child<QLabel>("Image1")->pixmap().isNull());

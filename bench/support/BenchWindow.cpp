@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include "pane/LogPane.h"
-
 namespace calllog {
 
 namespace {
@@ -32,10 +30,6 @@ BenchWindow::BenchWindow() {
 
 BenchWindow::~BenchWindow() = default;
 
-LogPane& BenchWindow::pane(const char* name) const {
-    return *form_->findChild<LogPane*>(QLatin1String(name));
-}
-
 void BenchWindow::fillStatus(qsizetype lines) {
     static const QString kTexts[] = {
         QStringLiteral("(OnLoggerEvent) - Logger LineReady Entrante(Caller ID: 1133334444, "
@@ -45,9 +39,9 @@ void BenchWindow::fillStatus(qsizetype lines) {
         QStringLiteral("(OnCallerID) - CallerID:1133334444"),
         QStringLiteral("(OnLoggerEvent) - Interrompeu a gravação"),
     };
-    LogPane& status = pane("memStatus");
+    const LogLines& status = form_->statusLog();
     int port = 1;
-    for (qsizetype n = status.lineCount(); n < lines; ++n) {
+    for (qsizetype n = status.size(); n < lines; ++n) {
         form_->AddStatusLine(port, kTexts[n % std::size(kTexts)]);
         port = port % 90 + 1;
     }

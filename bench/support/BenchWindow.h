@@ -10,8 +10,6 @@
 
 namespace calllog {
 
-class LogPane;
-
 // The real window with the machine's clock, shown on the current platform, around a
 // board that accepts everything; its program folder is a temporary one.
 class BenchWindow {
@@ -21,7 +19,6 @@ class BenchWindow {
 
     TForm1Cls& form() { return *form_; }
     board::BoardEvents& events() { return *board_->sink; }
-    LogPane& pane(const char* name) const;
     QString programFolder() const { return folder_.path() + QLatin1Char('/'); }
 
     // Writes status lines of a realistic length until the status pane holds `lines`.

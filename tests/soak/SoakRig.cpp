@@ -12,7 +12,6 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include "pane/LogPane.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/LibraryTimeClock.h"
 
@@ -232,22 +231,24 @@ QStringList SoakRig::openRecordings() const {
 }
 
 qsizetype SoakRig::statusLineCount() const {
-    return form_->findChild<LogPane*>(QStringLiteral("memStatus"))->lineCount();
+    return form_->statusLog().size();
 }
 
 SoakRig::PaneFigures SoakRig::paneFigures() {
     constexpr int64_t kIndexBytes = 8;
     PaneFigures total;
     QByteArray bytes;
-    for (const char* name : {"memStatus", "memEntrantes", "memSaintes"}) {
-        const auto* pane = form_->findChild<LogPane*>(QLatin1String(name));
+    const std::pair<const char*, const LogLines*> logs[] = {{"memStatus", &form_->statusLog()},
+                                                            {"memEntrantes", &form_->incomingLog()},
+                                                            {"memSaintes", &form_->outgoingLog()}};
+    for (const auto& [name, log] : logs) {
         PaneFigures& read = paneFigures_[QLatin1String(name)];
-        if (pane->lineCount() < read.lines) {
+        if (log->size() < read.lines) {
             read = {};  // cleared
         }
-        for (; read.lines < pane->lineCount(); ++read.lines) {
+        for (; read.lines < log->size(); ++read.lines) {
             bytes.resize(0);
-            pane->appendWindows1252(read.lines, bytes);
+            log->appendBytes(read.lines, bytes);
             read.bytes += bytes.size() + kIndexBytes;
         }
         total.lines += read.lines;

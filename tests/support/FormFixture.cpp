@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "pane/LogPane.h"
-
 namespace calllog {
 
 FormFixture::FormFixture() : pendingBoard_(std::make_unique<FakeBoard>()) {
@@ -70,15 +68,6 @@ void FormFixture::setShowLog(bool on) {
     if (box->isChecked() != on) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     }
-}
-
-QStringList FormFixture::paneLines(const char* paneName) const {
-    QStringList lines;
-    const LogPane* pane = child<LogPane>(paneName);
-    for (qsizetype i = 0; i < pane->lineCount(); ++i) {
-        lines << pane->line(i);
-    }
-    return lines;
 }
 
 QStringList FormFixture::statusTexts() const {

@@ -78,8 +78,9 @@ class FormFixture : public ::testing::Test {
     void click(const char* buttonName);
     void setText(const char* editName, const QString& text);
     void setShowLog(bool on);
-    QStringList paneLines(const char* paneName) const;
-    QStringList statusLines() const { return paneLines("memStatus"); }
+    QStringList statusLines() const { return form->statusLog().lines(); }
+    QStringList incomingLines() const { return form->incomingLog().lines(); }
+    QStringList outgoingLines() const { return form->outgoingLog().lines(); }
     // The status lines with their "<hh:mm:ss>" prefix removed.
     QStringList statusTexts() const;
     QString labelText(const char* labelName) const;

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "pane/LogPane.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/LibraryTimeClock.h"
@@ -74,19 +73,10 @@ void QuindarelWindow::click(const char* name) {
     QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
 }
 
-QStringList QuindarelWindow::lines(const char* pane) const {
-    const LogPane* p = form->findChild<LogPane*>(QLatin1String(pane));
-    QStringList all;
-    for (qsizetype i = 0; i < p->lineCount(); ++i) {
-        all << p->line(i);
-    }
-    return all;
-}
-
 QString QuindarelWindow::tracedOn(int port, const QString& what) const {
     QString joined;
     const QString prefix = QStringLiteral("(nPort %1) %2").arg(port).arg(what);
-    for (const QString& line : lines("memStatus")) {
+    for (const QString& line : form->statusLog().lines()) {
         const qsizetype at = line.indexOf(QLatin1Char('>'));
         if (line.mid(at + 1).startsWith(prefix)) {
             joined += line.mid(at + 1 + prefix.size());

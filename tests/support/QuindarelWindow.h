@@ -34,7 +34,9 @@ class QuindarelWindow : public ::testing::Test {
     // Writes quindarel.ini with `settings` and opens a new window (closing one still open).
     void open(const QByteArray& settings);
     void click(const char* name);
-    QStringList lines(const char* pane) const;
+    QStringList statusLines() const { return form->statusLog().lines(); }
+    QStringList incomingLines() const { return form->incomingLog().lines(); }
+    QStringList outgoingLines() const { return form->outgoingLog().lines(); }
     // What followed `what` on every line of the port in the status pane, joined by '|'.
     QString tracedOn(int port, const QString& what) const;
     // Where the logger puts the recording of a talk on `port`.
