@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/TForm1Cls.h"
+#include "core/StatusTexts.h"
 #include "core/Windows1252.h"
 
 namespace calllog {
@@ -11,7 +12,7 @@ namespace {
 
 // Reads a library text buffer up to its first NUL, never past its end.
 QString bufferText(const char* buffer, int size) {
-    return calllog::fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
+    return fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
 }
 
 }  // namespace
@@ -19,16 +20,13 @@ QString bufferText(const char* buffer, int size) {
 void TForm1Cls::FormCreate() {
     char version[board::kTextBufferSize] = {};
 
-    if (qdr->GetVersionText(board::bufferAddress(version), 0) != 0) {
-        AddStatusLine(0, QStringLiteral("Versão DLL -> Falha"));
-    } else {
-        AddStatusLine(0, QStringLiteral("Versão DLL -> ") + bufferText(version, sizeof version));
-    }
-
-    if (qdr->GetVersionText(board::bufferAddress(version), 1) != 0) {
-        AddStatusLine(0, QStringLiteral("Versão OCX -> Falha"));
-    } else {
-        AddStatusLine(0, QStringLiteral("Versão OCX -> ") + bufferText(version, sizeof version));
+    for (const int16_t selector : {0, 1}) {
+        if (qdr->GetVersionText(board::bufferAddress(version), selector) != 0) {
+            AddStatusLine(0, versionLine(selector, nullptr));
+        } else {
+            const QString text = bufferText(version, sizeof version);
+            AddStatusLine(0, versionLine(selector, &text));
+        }
     }
 
     const QDir root(platform_.fileSystemRoot);
@@ -41,9 +39,7 @@ void TForm1Cls::FormCreate() {
 
 void TForm1Cls::FormCloseQuery(bool& CanClose) {
     if (qdr->DriverEnabled()) {
-        platform_.dialogs->showMessage(
-            QStringLiteral("Você deve finalizar a Quindarel antes de fechar a aplicação"),
-            QStringLiteral("Aviso"));
+        platform_.dialogs->showMessage(closeWarningText(), closeWarningCaption());
         CanClose = false;
     }
 }

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "app/TForm1Cls.h"
+#include "core/StatusTexts.h"
 #include "core/Windows1252.h"
 
 namespace calllog {
@@ -20,7 +21,7 @@ class BusyCursor {
 
 // The library's text ends at its first NUL or at the buffer's end, whichever comes first.
 QString bufferText(const char* buffer, int size) {
-    return calllog::fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
+    return fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
 }
 
 }  // namespace
@@ -33,12 +34,10 @@ void TForm1Cls::cmdInicia_Click() {
         qdr->GetErrorText(status, board::bufferAddress(LibErrorText));
     }
     if (status != 0) {
-        AddStatusLine(0, QStringLiteral("Nao foi possivel inicializar a placa.nRet ") +
-                             QString::number(status) + QStringLiteral(" (") +
-                             bufferText(LibErrorText, sizeof LibErrorText) + QStringLiteral(") "));
+        AddStatusLine(0, libraryStartFailed(status, bufferText(LibErrorText, sizeof LibErrorText)));
         return;
     }
-    AddStatusLine(0, QStringLiteral("Placa inicializada com sucesso"));
+    AddStatusLine(0, libraryStarted());
     qdr->Op100(623);
 
     BoardCount = qdr->NumBoards();
@@ -46,8 +45,8 @@ void TForm1Cls::cmdInicia_Click() {
     showValue(lblQtdePlacas, BoardCount);
     showValue(lblQtdeCanais, ChannelCount);
 
-    AddStatusLine(0, QStringLiteral("Versao Driver= ") + QString::number(qdr->DriverVersion()));
-    AddStatusLine(0, QStringLiteral("Versao Firmware= ") + QString::number(qdr->FirmwareVersion()));
+    AddStatusLine(0, driverVersionLine(qdr->DriverVersion()));
+    AddStatusLine(0, firmwareVersionLine(qdr->FirmwareVersion()));
 
     const int16_t setupCount = qdr->Count120();
     for (int k = 1; k <= setupCount; ++k) {
@@ -62,10 +61,9 @@ void TForm1Cls::cmdInicia_Click() {
 void TForm1Cls::btnFinalizaClick() {
     const int16_t status = qdr->StopLibrary();
     if (status != 0) {
-        AddStatusLine(
-            0, QStringLiteral("Erro ao finalizar a Quindarel.nRet ") + QString::number(status));
+        AddStatusLine(0, libraryStopFailed(status));
     } else {
-        AddStatusLine(0, QStringLiteral("A Quindarel foi finalizada com sucesso!"));
+        AddStatusLine(0, libraryStopped());
     }
 }
 

@@ -12,68 +12,34 @@
 
 #include "core/Windows1252.h"
 
+// Under AddressSanitizer the blocks are plain allocations, which it guards; mapped pages
+// it cannot see into.
+#if defined(__SANITIZE_ADDRESS__)
+#define CALLLOG_PLAIN_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALLLOG_PLAIN_BLOCKS 1
+#endif
+#endif
+
 namespace calllog {
 
-namespace {
-
-// The characters of bytes 0x80-0x9F, which differ from Latin-1.
-const std::array<char16_t, 32>& highCharacters() {
-    static const std::array<char16_t, 32> table = [] {
-        std::array<char16_t, 32> t{};
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i] = calllog::fromWindows1252(static_cast<char>(0x80 + i)).unicode();
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Writes text.size() bytes; false when some character has no byte of its own.
-bool encodeSlowly(QStringView text, char* out) {
-    bool exact = true;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            *out++ = static_cast<char>(unit);
-            continue;
-        }
-        const auto& high = highCharacters();
-        const auto* found = std::find(high.begin(), high.end(), unit);
-        if (found != high.end()) {
-            *out++ = static_cast<char>(0x80 + (found - high.begin()));
-        } else {
-            *out++ = '?';
-            exact = false;
-        }
-    }
-    return exact;
-}
-
-// Almost every line is Latin-1 outside 0x80-0x9F, whose bytes are its characters: a loop
-// without branches takes those, and only a line with another character goes the slow way.
-bool encode(QStringView text, char* out) {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    bool other = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        out[i] = static_cast<char>(unit);
-        other |= unit > 0xFF || static_cast<char16_t>(unit - 0x80) < 0x20;
-    }
-    return !other || encodeSlowly(text, out);
-}
-
-}  // namespace
-
-void LineStore::Unmap::operator()(char* block) const {
+void LineStore::FreeBlock::operator()(char* block) const {
+#ifdef CALLLOG_PLAIN_BLOCKS
+    delete[] block;
+#else
     ::munmap(block, std::size_t{1} << kBlockBits);
+#endif
 }
 
 // Blocks sit on huge-page boundaries. From the third on the store is a big one, and its
 // blocks are asked for as huge pages: one page fault a block instead of 512, while a small
 // pane still takes only the pages its lines touch.
-LineStore::Block LineStore::newBlock(bool large) {
+LineStore::Block LineStore::newBlock([[maybe_unused]] bool large) {
     constexpr std::size_t kSize = std::size_t{1} << kBlockBits;
+#ifdef CALLLOG_PLAIN_BLOCKS
+    return Block(new char[kSize]);
+#else
     void* area =
         ::mmap(nullptr, 2 * kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) {
@@ -92,6 +58,7 @@ LineStore::Block LineStore::newBlock(bool large) {
         ::madvise(block, kSize, MADV_HUGEPAGE);
     }
     return Block(block);
+#endif
 }
 
 LineStore::LineStore() = default;
@@ -142,18 +109,18 @@ void LineStore::append(QByteArrayView head, QStringView tail) {
         if (!head.isEmpty()) {
             std::memcpy(at, head.data(), static_cast<std::size_t>(head.size()));
         }
-        exact = encode(tail, at + head.size());
+        exact = encodeWindows1252(tail, at + head.size());
         appendRaw(nullptr, size);
     } else {
         QVarLengthArray<char, 512> bytes(size);
         if (!head.isEmpty()) {
             std::memcpy(bytes.data(), head.data(), static_cast<std::size_t>(head.size()));
         }
-        exact = encode(tail, bytes.data() + head.size());
+        exact = encodeWindows1252(tail, bytes.data() + head.size());
         appendRaw(bytes.data(), bytes.size());
     }
     if (!exact) {
-        wide_.emplace(count_ - 1, calllog::fromWindows1252(head).append(tail));
+        wide_.emplace(count_ - 1, fromWindows1252(head).append(tail));
     }
 }
 
@@ -200,7 +167,7 @@ QString LineStore::text(qsizetype index) const {
     }
     QVarLengthArray<char, 512> bytes(static_cast<qsizetype>(start(index + 1) - start(index)));
     copy(start(index), start(index + 1), bytes.data());
-    return calllog::fromWindows1252(QByteArrayView(bytes.data(), bytes.size()));
+    return fromWindows1252(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 void LineStore::clear() {

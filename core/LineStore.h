@@ -42,10 +42,10 @@ class LineStore {
     void appendRaw(const char* bytes, qsizetype size);
     void copy(int64_t at, int64_t end, char* out) const;
 
-    struct Unmap {
+    struct FreeBlock {
         void operator()(char* block) const;
     };
-    using Block = std::unique_ptr<char[], Unmap>;
+    using Block = std::unique_ptr<char[], FreeBlock>;
     static Block newBlock(bool large);
 
     std::vector<Block> blocks_;

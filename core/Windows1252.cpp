@@ -1,5 +1,6 @@
 #include "core/Windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace calllog {
@@ -13,19 +14,41 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char encode(char16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        return static_cast<char>(unit);
-    }
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == unit) {
-            return static_cast<char>(0x80 + i);
+// Writes text.size() bytes; false when some character has no byte of its own.
+bool encodeSlowly(QStringView text, char* out) {
+    bool exact = true;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            *out++ = static_cast<char>(unit);
+            continue;
+        }
+        const auto* found = std::find(kHighControls.begin(), kHighControls.end(), unit);
+        if (found != kHighControls.end()) {
+            *out++ = static_cast<char>(0x80 + (found - kHighControls.begin()));
+        } else {
+            *out++ = '?';
+            exact = false;
         }
     }
-    return '?';
+    return exact;
 }
 
 }  // namespace
+
+// Almost every text is Latin-1 outside 0x80-0x9F, whose bytes are its characters: a loop
+// without branches takes those, and only a text with another character goes the slow way.
+bool encodeWindows1252(QStringView text, char* out) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    bool other = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        out[i] = static_cast<char>(unit);
+        other |= unit > 0xFF || static_cast<char16_t>(unit - 0x80) < 0x20;
+    }
+    return !other || encodeSlowly(text, out);
+}
 
 QChar fromWindows1252(char byte) {
     const auto value = static_cast<unsigned char>(byte);
@@ -47,10 +70,7 @@ QString fromWindows1252(QByteArrayView bytes) {
 void appendWindows1252(QByteArray& out, QStringView text) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* dst = out.data() + start;
-    for (const QChar c : text) {
-        *dst++ = encode(c.unicode());
-    }
+    encodeWindows1252(text, out.data() + start);
 }
 
 QByteArray toWindows1252(QStringView text) {

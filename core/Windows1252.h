@@ -12,6 +12,8 @@ QString fromWindows1252(QByteArrayView bytes);
 QChar fromWindows1252(char byte);
 // Characters that the code page cannot hold become '?'.
 QByteArray toWindows1252(QStringView text);
+// Writes text.size() bytes to `out`; false when some character became '?'.
+bool encodeWindows1252(QStringView text, char* out);
 void appendWindows1252(QByteArray& out, QStringView text);
 
 }  // namespace calllog

@@ -3,6 +3,7 @@
 #include "core/AlarmText.h"
 #include "core/Arrows.h"
 #include "core/ProgressText.h"
+#include "core/StatusTexts.h"
 #include "core/Windows1252.h"
 
 namespace calllog {
@@ -10,18 +11,17 @@ namespace calllog {
 namespace {
 
 QString loggerText(int status, const quindarel::CallData& call) {
-    if (const auto text = calllog::progressText(static_cast<int16_t>(status))) {
+    if (const auto text = progressText(static_cast<int16_t>(status))) {
         return *text;
     }
     switch (status) {
         case 22:
-            return calllog::lineReadyText(call.direction == 1,
-                                          calllog::fromWindows1252(call.callerId),
-                                          calllog::fromWindows1252(call.e1Number));
+            return lineReadyText(call.direction == 1, fromWindows1252(call.callerId),
+                                 fromWindows1252(call.e1Number));
         case 23:
-            return QStringLiteral("(OnLoggerEvent) - Logger LineOff");
+            return lineOffText();
         default:
-            return QStringLiteral("(OnLoggerEvent) - ") + QString::number(status);
+            return unknownLoggerEventText(status);
     }
 }
 
@@ -37,15 +37,15 @@ void TraceSink::line(int port, const QString& text) {
 }
 
 void TraceSink::r2Signal(int port, int signal) {
-    line(port, calllog::r2Arrow(port) + QString::number(signal));
+    line(port, r2Arrow(port) + QString::number(signal));
 }
 
 void TraceSink::mfDigit(int port, int digit) {
-    line(port, calllog::mfArrow(port) + calllog::fromWindows1252(static_cast<char>(digit & 0xFF)));
+    line(port, mfArrow(port) + fromWindows1252(static_cast<char>(digit & 0xFF)));
 }
 
 void TraceSink::callerId(int port, const QString& number) {
-    line(port, QStringLiteral("(OnCallerID) - CallerID:") + number);
+    line(port, callerIdLine(number));
 }
 
 void TraceSink::callData(int card, int slot, const quindarel::CallData& call) {
@@ -57,14 +57,13 @@ void TraceSink::loggerEvent(int port, int status) {
 }
 
 void TraceSink::e1Alarm(int card, int /*e1*/, int code, int data) {
-    if (const auto text =
-            calllog::alarmText(static_cast<int16_t>(code), static_cast<int16_t>(data))) {
-        line(0, QStringLiteral("(OnE1Alarm) - Placa ") + QString::number(card) + *text);
+    if (const auto text = alarmText(static_cast<int16_t>(code), static_cast<int16_t>(data))) {
+        line(0, e1AlarmLine(card, *text));
     }
 }
 
 void TraceSink::boardError(int /*card*/, int code) {
-    line(0, QStringLiteral("(OnErrorDetected) - Erro: ") + QString::number(code));
+    line(0, boardErrorLine(code));
 }
 
 }  // namespace calllog
