@@ -1,10 +1,15 @@
 // The panes as the operator uses them: typing into the status pane, selecting with the mouse
 // and the keyboard, copying, pasting, scrolling; and what "Salvar Log" then writes.
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 #include "pane/LogPane.h"
 #include "tests/support/FormFixture.h"
@@ -144,6 +149,98 @@ TEST_F(PaneTest, PastedLinesAreSplitAtTheirBreaks) {
     QTest::keyClicks(status, QStringLiteral("!"));
     EXPECT_EQ(statusLines(),
               (QStringList{kStamp + "one", "two!alpha", kStamp + "bravo", kStamp + "charlie"}));
+}
+
+QStringList menuTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+// The entry of a menu made now, as a right click would open it.
+struct MenuEntry {
+    std::unique_ptr<QMenu> menu;
+    QAction* action = nullptr;
+};
+
+MenuEntry entry(LogPane* pane, const QString& text) {
+    MenuEntry found{std::unique_ptr<QMenu>(pane->createContextMenu())};
+    for (QAction* action : found.menu->actions()) {
+        if (action->text() == text) {
+            found.action = action;
+        }
+    }
+    EXPECT_NE(found.action, nullptr) << text.toStdString();
+    return found;
+}
+
+TEST_F(PaneTest, RightClickOpensTheMenuOfWhatThePaneAllows) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pointAt(status, 0, 10),
+                            status->viewport()->mapToGlobal(pointAt(status, 0, 10)));
+    QApplication::sendEvent(status->viewport(), &event);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(menuTexts(*shown),
+              (QStringList{"Recortar", "Copiar", "Colar", "Excluir", "Selecionar tudo"}));
+    shown->close();
+
+    auto* incoming = child<LogPane>("memEntrantes");
+    const std::unique_ptr<QMenu> readOnly(incoming->createContextMenu());
+    EXPECT_EQ(menuTexts(*readOnly), (QStringList{"Copiar", "Selecionar tudo"}));
+}
+
+TEST_F(PaneTest, MenuCutsPastesDeletesAndCopiesAsTheKeysDo) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    clickAt(status, 1, 10);
+    // Nothing selected: nothing to cut, copy or delete.
+    EXPECT_FALSE(entry(status, "Recortar").action->isEnabled());
+    EXPECT_FALSE(entry(status, "Copiar").action->isEnabled());
+    EXPECT_FALSE(entry(status, "Excluir").action->isEnabled());
+    EXPECT_TRUE(entry(status, "Colar").action->isEnabled());
+
+    QTest::keyClick(status, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(status, Qt::Key_Right, Qt::ShiftModifier);
+    entry(status, "Recortar").action->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "br");
+    EXPECT_EQ(status->log().line(1), kStamp + "avo");
+    entry(status, "Colar").action->trigger();
+    EXPECT_EQ(status->log().line(1), kStamp + "bravo");
+
+    QTest::keyClick(status, Qt::Key_Right, Qt::ShiftModifier);
+    entry(status, "Excluir").action->trigger();
+    EXPECT_EQ(status->log().line(1), kStamp + "brvo");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "br");
+
+    entry(status, "Selecionar tudo").action->trigger();
+    entry(status, "Copiar").action->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              kStamp + "alpha\n" + kStamp + "brvo\n" + kStamp + "charlie");
+}
+
+TEST_F(PaneTest, CtrlArrowsMoveByWordsAcrossLines) {
+    form->statusLog().clear();
+    form->statusLog().append(QStringLiteral("um dois, três"));
+    form->statusLog().append(QStringLiteral("quatro"));
+    QCoreApplication::processEvents();
+    QTest::keyClick(status, Qt::Key_Home, Qt::ControlModifier);
+    const std::vector<LogPane::Position> forward = {{0, 3}, {0, 7}, {0, 9}, {0, 13},
+                                                    {1, 0}, {1, 6}, {1, 6}};
+    for (const LogPane::Position& stop : forward) {
+        QTest::keyClick(status, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(status->caret(), stop) << stop.line << ":" << stop.column;
+    }
+    const std::vector<LogPane::Position> back = {{1, 0}, {0, 9}, {0, 7}, {0, 3}, {0, 0}, {0, 0}};
+    for (const LogPane::Position& stop : back) {
+        QTest::keyClick(status, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(status->caret(), stop) << stop.line << ":" << stop.column;
+    }
+    QTest::keyClick(status, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(status, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(status->selectedText(), "um dois");
 }
 
 TEST_F(PaneTest, CharactersOutsideTheCodePageShowButSaveAsQuestionMarks) {
