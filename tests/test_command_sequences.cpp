@@ -21,6 +21,13 @@ struct Sequence {
     bool failingBoard;
 };
 
+void PrintTo(const Sequence& sequence, std::ostream* os) {
+    for (const std::string& press : sequence.presses) {
+        *os << press << ' ';
+    }
+    *os << (sequence.failingBoard ? "on a failing board" : "on a sound board");
+}
+
 // What the operator must see after each press, kept apart from the window.
 struct Expected {
     bool driverEnabled = false;

@@ -21,6 +21,10 @@ struct Run {
     const char* traffic;
 };
 
+void PrintTo(const Run& run, std::ostream* os) {
+    *os << run.channels << " board(s), traffic=" << run.traffic;
+}
+
 class EndToEndCalls : public QuindarelWindow, public ::testing::WithParamInterface<Run> {
   protected:
     bool line() const { return QByteArray(GetParam().traffic) == "line"; }

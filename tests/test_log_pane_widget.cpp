@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -67,6 +68,10 @@ struct EditCase {
     const char* typed;
     QStringList expected;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatusPaneEdit : public PaneTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -354,11 +359,16 @@ void expectWrappedWhole(const LogPane* pane, qsizetype line) {
     EXPECT_EQ(joined, pane->log().line(line));
 }
 
+// Where the call line wraps at these widths follows from the advances of DejaVu Sans, the
+// face fontconfig gives for Verdana here (fonts-dejavu-core, which scripts/deps.sh installs);
+// with another face the rows fall elsewhere, and the cases say so rather than fail oddly.
 class WrapTest : public PaneTest {
   protected:
     void SetUp() override {
         PaneTest::SetUp();
         incoming = child<LogPane>("memEntrantes");
+        ASSERT_EQ(QFontInfo(incoming->font()).family(), "DejaVu Sans")
+            << "these cases need DejaVu Sans in place of Verdana (fonts-dejavu-core)";
         form->AddIncomingLine(29, kCall);
         QCoreApplication::processEvents();
     }
@@ -470,6 +480,10 @@ struct WrappedEditCase {
     const char* typed;
     const char* expectedEnd;  // what follows the line's last "Nº:"
 };
+
+void PrintTo(const WrappedEditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WrappedStatusEdit : public PaneTest, public ::testing::WithParamInterface<WrappedEditCase> {};
 

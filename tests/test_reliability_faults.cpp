@@ -224,6 +224,10 @@ struct InjectedFaults {
     std::vector<const char*> lines;  // each ends some status line
 };
 
+void PrintTo(const InjectedFaults& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FaultInjection : public ::testing::TestWithParam<InjectedFaults> {};
 
 TEST_P(FaultInjection, EveryFailureLineAppearsWithItsCodeAndTheProgramGoesOn) {
@@ -289,7 +293,7 @@ TEST(ReliabilityFaults, FinalizaWhileCallsRecordClosesEveryFileWhole) {
 TEST(ReliabilityFaults, AKilledProcessLeavesEveryFilePlayableUpToTheKill) {
     QTemporaryDir folder;
     QProcess soak;
-    soak.start(QStringLiteral(CALLLOGGER_BINARY_DIR "/soak/calllogger_soak"),
+    soak.start(QStringLiteral(CALLLOGGER_SOAK_PROGRAM),
                {"--kill-after-minutes", "3", "--keep", "--folder", folder.path()});
     ASSERT_TRUE(soak.waitForFinished(120'000));
     EXPECT_EQ(soak.exitStatus(), QProcess::CrashExit);

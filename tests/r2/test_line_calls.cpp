@@ -18,6 +18,10 @@ struct CallCase {
     std::vector<int> codes;
 };
 
+void PrintTo(const CallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 CallPlan plan(int seizedBy, std::string caller, std::string called, char groupB = '1') {
     CallPlan p;
     p.seizedBy = seizedBy;

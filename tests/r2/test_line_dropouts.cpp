@@ -21,6 +21,10 @@ struct DropOut {
     int offsetMs;  // into the 60 ms in which both tones of a compelled cycle sound
 };
 
+void PrintTo(const DropOut& c, std::ostream* os) {
+    *os << c.name;
+}
+
 CallPlan callOn(int seizedBy, std::string caller, std::string called) {
     CallPlan p;
     p.seizedBy = seizedBy;

@@ -19,6 +19,10 @@ struct Condition {
     ImpairedFeed::Impairment impairment;
 };
 
+void PrintTo(const Condition& c, std::ostream* os) {
+    *os << c.name;
+}
+
 LineShape shaped(double levelDbm0, double twistDb = 0, bool noisy = false) {
     LineShape s;
     s.mfLevelDbm0 = levelDbm0;
