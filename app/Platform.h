@@ -2,40 +2,17 @@
 
 #include <memory>
 
-#include <QDate>
 #include <QString>
-#include <QTime>
 
+#include "app/Clock.h"
+#include "app/DesktopShell.h"
+#include "app/Dialogs.h"
 #include "board/BoardControl.h"
 #include "board/LibraryFunctions.h"
 
 namespace calllog {
 
 // Everything the window takes from the machine, passed in so that tests can script it.
-
-class Clock {
-  public:
-    virtual ~Clock() = default;
-    virtual QDate currentDate() const = 0;
-    virtual QTime currentTime() const = 0;
-};
-
-class Dialogs {
-  public:
-    virtual ~Dialogs() = default;
-    // A modal box with one OK button and no icon.
-    virtual void showMessage(const QString& text, const QString& caption) = 0;
-    // The platform's standard box for an error that ended an operator command.
-    virtual void showError(const QString& message) = 0;
-};
-
-class DesktopShell {
-  public:
-    virtual ~DesktopShell() = default;
-    // Opens a document with the program associated with its kind; the outcome is not reported.
-    virtual void openDocument(const QString& path) = 0;
-};
-
 struct Platform {
     std::unique_ptr<board::BoardControl> board;
     board::LibraryFunctions library;

@@ -11,58 +11,16 @@
 
 #include "app/Platform.h"
 #include "app/TForm1Cls.h"
+#include "tests/support/CapturedDialogs.h"
 #include "tests/support/FakeBoard.h"
+#include "tests/support/FixedClock.h"
+#include "tests/support/RecordedShell.h"
 
 class QLabel;
 class QLineEdit;
 class QCheckBox;
 
 namespace calllog {
-
-class FixedClock final : public Clock {
-  public:
-    QDate date{2024, 1, 31};
-    QTime time{14, 5, 12};
-    // Runs when the date is read, before the call returns: lets a test move the time on.
-    std::function<void()> onDateRead;
-    // Runs when the time of day is read, as every pane line does before it is written.
-    std::function<void()> onTimeRead;
-
-    QDate currentDate() const override {
-        if (onDateRead) {
-            onDateRead();
-        }
-        return date;
-    }
-    QTime currentTime() const override {
-        if (onTimeRead) {
-            onTimeRead();
-        }
-        return time;
-    }
-};
-
-struct ShownBox {
-    QString text;
-    QString caption;
-};
-
-class CapturedDialogs final : public Dialogs {
-  public:
-    std::vector<ShownBox> messages;
-    QStringList errors;
-
-    void showMessage(const QString& text, const QString& caption) override {
-        messages.push_back({text, caption});
-    }
-    void showError(const QString& message) override { errors << message; }
-};
-
-class RecordedShell final : public DesktopShell {
-  public:
-    QStringList opened;
-    void openDocument(const QString& path) override { opened << path; }
-};
 
 // The real window around a fake board, a fixed clock, captured boxes and a temporary
 // program folder (which is also the file-system root that the start-up probe looks in).

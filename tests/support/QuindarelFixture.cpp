@@ -95,12 +95,3 @@ std::vector<quindarel::LibraryEvent> QuindarelFixture::eventsOf(board::DispatchI
     }
     return found;
 }
-
-int64_t QuindarelFixture::firstTime(board::DispatchId id, int a, int b) const {
-    for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].id == id && events[i].a == a && events[i].b == b) {
-            return eventTimes[i];
-        }
-    }
-    return -1;
-}

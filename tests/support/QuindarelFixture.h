@@ -10,18 +10,7 @@
 
 #include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
-
-// What libsndfile reads back from a recording.
-struct WavFacts {
-    bool opened = false;
-    int sampleRate = 0;
-    int channels = 0;
-    int format = 0;
-    long long frames = 0;
-};
-WavFacts readWav(const QString& path);
-// Peak absolute sample of each channel.
-std::vector<int> wavPeaks(const QString& path);
+#include "tests/support/WavFacts.h"
 
 // The simulated library on a virtual clock, with its ConfigPath in a temporary folder and
 // every event it delivers kept in order.
@@ -38,8 +27,6 @@ class QuindarelFixture : public ::testing::Test {
     QString errorTextOf(int16_t code);
     QString recordPath(const char* name) const { return records.filePath(QLatin1String(name)); }
     std::vector<quindarel::LibraryEvent> eventsOf(board::DispatchId id) const;
-    // The time of the first event matching, or -1; times are the virtual clock's.
-    int64_t firstTime(board::DispatchId id, int a, int b) const;
 
     QTemporaryDir config;
     QTemporaryDir records;

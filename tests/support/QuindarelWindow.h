@@ -13,18 +13,10 @@
 #include "app/TForm1Cls.h"
 #include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/CapturedDialogs.h"
+#include "tests/support/SeenTalk.h"
 
 namespace calllog {
-
-// An answered call as the logger sees it: from its line-ready event to its release.
-struct SeenTalk {
-    int64_t begin = 0;
-    int64_t end = -1;  // still up
-    QByteArray callerId;
-    QByteArray e1Number;
-    int direction = 0;  // GetLoggerDirection: 1 incoming, 2 outgoing
-};
 
 // The real window on the simulated library with a virtual clock; the window's clock follows
 // the library's from 31 January 2024, 14:00:00.
