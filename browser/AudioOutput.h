@@ -16,6 +16,8 @@ class AudioOutput {
     virtual void suspend() = 0;
     virtual void resume() = 0;
     virtual void stop() = 0;
+    // The source has given its last bytes: stops once the output has played what it holds.
+    virtual void finish() { stop(); }
     virtual QString error() const = 0;
 };
 

@@ -10,7 +10,7 @@ CallPlayer::CallPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
     // Unbuffered: a seek or a change of parties or speed reaches the very next bytes pulled.
     stream_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     connect(&stream_, &PcmStream::finished, this, [this] {
-        output_->stop();
+        output_->finish();
         started_ = false;
         playing_ = false;
         ticker_.stop();

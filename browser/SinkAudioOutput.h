@@ -20,6 +20,7 @@ class SinkAudioOutput final : public AudioOutput {
     void suspend() override;
     void resume() override;
     void stop() override;
+    void finish() override;
     QString error() const override { return error_; }
 
   private:
