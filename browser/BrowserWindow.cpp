@@ -171,10 +171,21 @@ void BrowserWindow::buildWidgets() {
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(CallTableModel::Started, 150);
-    table_->setColumnWidth(CallTableModel::CallerId, 130);
-    table_->setColumnWidth(CallTableModel::E1Number, 110);
-    table_->setColumnWidth(CallTableModel::Outcome, 130);
+    // Wide enough in bold, as the calls in progress are shown.
+    QFont bold = table_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const auto fit = [&](int column, const QString& widest) {
+        table_->setColumnWidth(column, metrics.horizontalAdvance(widest) + 16);
+    };
+    fit(CallTableModel::Started, QStringLiteral("00/00/0000 00:00:00"));
+    fit(CallTableModel::Duration, QStringLiteral("em andamento"));
+    fit(CallTableModel::Port, QStringLiteral("Porta"));
+    fit(CallTableModel::Channel, QStringLiteral("Canal"));
+    fit(CallTableModel::Direction, QStringLiteral("Entrante"));
+    fit(CallTableModel::CallerId, QStringLiteral("000000000000"));
+    fit(CallTableModel::E1Number, QStringLiteral("000000000000"));
+    fit(CallTableModel::Outcome, QStringLiteral("Congestionamento"));
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { openCurrentCall(); });
 

@@ -77,7 +77,9 @@ bool CallTally::put(const Facts& facts) {
         flags_.resize(size);
         progress_.resize(size);
     }
-    if (flags_[at] == 0) {
+    const bool known = flags_[at] != 0;
+    const qint64 oldStartedMs = started_[at];
+    if (!known) {
         ++calls_;
     }
     uint8_t flags = kPresent;
@@ -94,7 +96,114 @@ bool CallTally::put(const Facts& facts) {
                         : -1;
     port_[at] = static_cast<int16_t>(facts.port);
     progress_[at] = static_cast<uint8_t>(facts.lastProgress.value_or(0));
+    if (sorted_) {
+        placeInOrder(at, known, oldStartedMs);
+    }
     return true;
+}
+
+void CallTally::placeInOrder(std::size_t at, bool known, qint64 oldStartedMs) {
+    const auto id = static_cast<int32_t>(at);
+    if (known) {
+        if (oldStartedMs == started_[at]) {
+            return;
+        }
+        // A start that changed (rare): out of its old place first.
+        const auto old = std::find(order_.begin(), order_.end(), id);
+        if (old != order_.end()) {
+            order_.erase(old);
+        }
+    }
+    // A new call is nearly always the newest: its place is the end.
+    if (order_.empty() || earlier(static_cast<std::size_t>(order_.back()), at)) {
+        order_.push_back(id);
+        return;
+    }
+    const auto place =
+        std::upper_bound(order_.begin(), order_.end(), id, [this](int32_t a, int32_t b) {
+            return earlier(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+        });
+    order_.insert(place, id);
+}
+
+void CallTally::sortByStart() {
+    order_.clear();
+    order_.reserve(static_cast<std::size_t>(calls_));
+    for (std::size_t at = 1; at < flags_.size(); ++at) {
+        if (flags_[at] != 0) {
+            order_.push_back(static_cast<int32_t>(at));
+        }
+    }
+    std::sort(order_.begin(), order_.end(), [this](int32_t a, int32_t b) {
+        return earlier(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    });
+    sorted_ = true;
+}
+
+void CallTally::orderNewestFirst(std::vector<qint64>& ids) const {
+    std::erase_if(ids, [this](qint64 id) {
+        return id <= 0 || static_cast<std::size_t>(id) >= flags_.size() ||
+               flags_[static_cast<std::size_t>(id)] == 0;
+    });
+    std::sort(ids.begin(), ids.end(), [this](qint64 a, qint64 b) {
+        return earlier(static_cast<std::size_t>(b), static_cast<std::size_t>(a));
+    });
+}
+
+std::vector<qint64> CallTally::window(const CallFilter& filter, const std::optional<CallKey>& after,
+                                      qint64 offset, int limit,
+                                      const std::vector<qint64>* ids) const {
+    const qint64 fromMs = filter.startedFrom ? filter.startedFrom->toMSecsSinceEpoch()
+                                             : std::numeric_limits<qint64>::min();
+    const qint64 toMs = filter.startedTo ? filter.startedTo->toMSecsSinceEpoch()
+                                         : std::numeric_limits<qint64>::max();
+    const qint64 afterMs = after ? after->startedUtc.toMSecsSinceEpoch() : 0;
+    // Newer than `after` (or than where the walk may begin) is skipped.
+    const auto before = [&](std::size_t at) {
+        return !after || started_[at] < afterMs ||
+               (started_[at] == afterMs && static_cast<qint64>(at) < after->id);
+    };
+    std::vector<qint64> found;
+    qint64 skip = after ? 0 : offset;
+    const auto take = [&](std::size_t at) {
+        if (!before(at) || !matches(at, filter, fromMs, toMs)) {
+            return true;
+        }
+        if (skip > 0) {
+            --skip;
+            return true;
+        }
+        found.push_back(static_cast<qint64>(at));
+        return static_cast<int>(found.size()) < limit;
+    };
+    if (ids != nullptr) {
+        for (qint64 id : *ids) {
+            if (!take(static_cast<std::size_t>(id))) {
+                break;
+            }
+        }
+        return found;
+    }
+    // From the newest call that may be in the window: the last one started by `toMs`, or
+    // before `after`.
+    auto from = order_.end();
+    const qint64 latestMs = after ? std::min(afterMs, toMs) : toMs;
+    if (latestMs != std::numeric_limits<qint64>::max()) {
+        from = std::upper_bound(
+            order_.begin(), order_.end(), latestMs,
+            [this](qint64 ms, int32_t id) { return ms < started_[static_cast<std::size_t>(id)]; });
+    }
+    for (auto at = from; at != order_.begin();) {
+        --at;
+        const auto call = static_cast<std::size_t>(*at);
+        if (started_[call] < fromMs) {
+            break;  // older than the period: so is every call after it
+        }
+        if (!take(call)) {
+            break;
+        }
+    }
+    return found;
 }
 
 bool CallTally::matches(std::size_t at, const CallFilter& filter, qint64 fromMs,

@@ -35,12 +35,29 @@ class CallTally {
     // `ids` is given only those calls are looked at (the ones the number search found).
     SearchSummary summarize(const CallFilter& filter, const std::vector<qint64>* ids) const;
 
+    // The calls in newest-first order, once every call has been put: sorts them, and keeps
+    // them in order as calls are put after.
+    void sortByStart();
+    bool sorted() const { return sorted_; }
+    // Up to `limit` ids of the calls the filter matches (its number part aside), newest
+    // first: those after `after`, else from the `offset`-th match on. With `ids`, only among
+    // those (ordered newest first by orderNewestFirst). Needs sorted().
+    std::vector<qint64> window(const CallFilter& filter, const std::optional<CallKey>& after,
+                               qint64 offset, int limit, const std::vector<qint64>* ids) const;
+    // Known ids in the order window() walks them; unknown ones dropped.
+    void orderNewestFirst(std::vector<qint64>& ids) const;
+
     // ISO 8601 UTC with milliseconds as the catalogue writes it, in ms since 1970; nothing
     // when the text is not in that form.
     static std::optional<qint64> parseUtc(const char* text, std::size_t size);
 
   private:
     bool matches(std::size_t at, const CallFilter& filter, qint64 fromMs, qint64 toMs) const;
+    // Whether the call at a comes before the call at b, oldest first.
+    bool earlier(std::size_t a, std::size_t b) const {
+        return started_[a] != started_[b] ? started_[a] < started_[b] : a < b;
+    }
+    void placeInOrder(std::size_t at, bool known, qint64 oldStartedMs);
 
     // By id; a zero flags byte is no call.
     std::vector<qint64> started_;
@@ -49,6 +66,9 @@ class CallTally {
     std::vector<uint8_t> flags_;
     std::vector<uint8_t> progress_;  // 0: none
     qint64 calls_ = 0;
+    // Ids oldest first by (start, id); kept once sorted_.
+    std::vector<int32_t> order_;
+    bool sorted_ = false;
 };
 
 }  // namespace calllog::browser

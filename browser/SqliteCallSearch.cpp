@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <unordered_map>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -224,6 +226,9 @@ void SqliteCallSearch::loadTally() {
         ok = tally->put(facts);
     }
     ok = ok && step == SQLITE_DONE;
+    if (ok) {
+        tally->sortByStart();
+    }
     sqlite3_finalize(rows);
     sqlite3_close(db);
     const std::lock_guard<std::mutex> lock(loadedLock_);
@@ -376,17 +381,73 @@ SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
     if (number.isEmpty()) {
         return tally_->summarize(filter, nullptr);
     }
-    CallFilter numberOnly;
-    numberOnly.number = number;
-    QVariantList values;
-    QSqlQuery found =
-        run(QStringLiteral("SELECT id FROM calls WHERE %1").arg(whereClause(numberOnly, values)),
-            values);
-    std::vector<qint64> ids;
-    while (found.next()) {
-        ids.push_back(found.value(0).toLongLong());
+    return tally_->summarize(filter, &numberIds(number));
+}
+
+const std::vector<qint64>& SqliteCallSearch::numberIds(const QString& number) {
+    if (number == numberFound_ && numberRevision_ == tallyRevision_) {
+        return numberIds_;
     }
-    return tally_->summarize(filter, &ids);
+    // Straight through SQLite: the driver's value per row costs more than the search.
+    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
+    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (db == nullptr ||
+        sqlite3_prepare_v2(db, "SELECT rowid FROM calls_numbers WHERE calls_numbers MATCH ?", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        throw CatalogueError(
+            QStringLiteral("O catálogo %1 não pôde ser lido (índice de números).").arg(path_));
+    }
+    // One quoted phrase: nothing in the text is read as query syntax.
+    QString phrase = number;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray bound = (QLatin1Char('"') + phrase + QLatin1Char('"')).toUtf8();
+    sqlite3_bind_text(statement, 1, bound.constData(), static_cast<int>(bound.size()),
+                      SQLITE_TRANSIENT);
+    numberIds_.clear();
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        numberIds_.push_back(sqlite3_column_int64(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE) {
+        numberRevision_ = -1;
+        throw CatalogueError(
+            QStringLiteral("O catálogo %1 não pôde ser lido (índice de números).").arg(path_));
+    }
+    tally_->orderNewestFirst(numberIds_);
+    numberFound_ = number;
+    numberRevision_ = tallyRevision_;
+    return numberIds_;
+}
+
+std::vector<CallRecord> SqliteCallSearch::rowsById(const std::vector<qint64>& ids) {
+    if (ids.empty()) {
+        return {};
+    }
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(ids.size()));
+    for (qint64 id : ids) {
+        values << id;
+    }
+    QStringList marks(static_cast<qsizetype>(ids.size()), QStringLiteral("?"));
+    QSqlQuery query = run(QStringLiteral("SELECT %1 FROM calls WHERE id IN (%2)")
+                              .arg(kColumns, marks.join(QLatin1Char(','))),
+                          values);
+    std::unordered_map<qint64, CallRecord> byId;
+    while (query.next()) {
+        CallRecord record = recordFrom(query);
+        byId.emplace(record.id, std::move(record));
+    }
+    std::vector<CallRecord> rows;
+    rows.reserve(ids.size());
+    for (qint64 id : ids) {
+        auto found = byId.find(id);
+        if (found != byId.end()) {
+            rows.push_back(std::move(found->second));
+        }
+    }
+    return rows;
 }
 
 SearchSummary SqliteCallSearch::summarizeBySql(const CallFilter& filter) {
@@ -407,6 +468,22 @@ SearchSummary SqliteCallSearch::summarizeBySql(const CallFilter& filter) {
 std::vector<CallRecord> SqliteCallSearch::window(const CallFilter& filter,
                                                  const std::optional<CallKey>& after, qint64 offset,
                                                  int limit) {
+    const QString number = filter.number.trimmed();
+    if (number.isEmpty() || number.size() >= 3) {
+        if (tallyReady()) {
+            catchUpTally();
+        }
+        if (tally_ && tally_->sorted()) {
+            const std::vector<qint64>* ids = number.isEmpty() ? nullptr : &numberIds(number);
+            return rowsById(tally_->window(filter, after, offset, limit, ids));
+        }
+    }
+    return windowBySql(filter, after, offset, limit);
+}
+
+std::vector<CallRecord> SqliteCallSearch::windowBySql(const CallFilter& filter,
+                                                      const std::optional<CallKey>& after,
+                                                      qint64 offset, int limit) {
     QVariantList values;
     QString where = whereClause(filter, values);
     QString tail;

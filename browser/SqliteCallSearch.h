@@ -26,14 +26,18 @@ class SqliteCallSearch final : public CallSearch {
     SqliteCallSearch(const SqliteCallSearch&) = delete;
     SqliteCallSearch& operator=(const SqliteCallSearch&) = delete;
 
-    // Counts in memory once the tally of every call is loaded (a thread reads it when the
-    // catalogue opens) and brought up to date by revision; by SQL until then.
+    // Counts and windows in memory once the tally of every call is loaded (a thread reads it
+    // when the catalogue opens) and brought up to date by revision; by SQL until then, and for
+    // parts of numbers under three characters.
     SearchSummary summarize(const CallFilter& filter) override;
     SearchSummary summarizeBySql(const CallFilter& filter);
     // Blocks until the tally is loaded; false if it could not be.
     bool waitForTally();
     std::vector<CallRecord> window(const CallFilter& filter, const std::optional<CallKey>& after,
                                    qint64 offset, int limit) override;
+    std::vector<CallRecord> windowBySql(const CallFilter& filter,
+                                        const std::optional<CallKey>& after, qint64 offset,
+                                        int limit);
     std::optional<CallRecord> call(qint64 id) override;
     qint64 latestRevision() override;
 
@@ -42,6 +46,11 @@ class SqliteCallSearch final : public CallSearch {
 
   private:
     QSqlQuery run(const QString& sql, const QVariantList& values);
+    // The calls whose numbers hold a part of three characters or more, newest first, by the
+    // trigram index; kept until the tally moves on.
+    const std::vector<qint64>& numberIds(const QString& number);
+    // The rows of those calls, in that order.
+    std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);
     void loadTally();
     bool tallyReady();
     void catchUpTally();
@@ -54,8 +63,11 @@ class SqliteCallSearch final : public CallSearch {
     std::unique_ptr<CallTally> loaded_;  // handed over by the loader
     qint64 loadedRevision_ = 0;
     bool loadDone_ = false;
-    std::unique_ptr<CallTally> tally_;  // the UI thread's, once handed over
+    std::unique_ptr<CallTally> tally_;  // the searching thread's, once handed over
     qint64 tallyRevision_ = 0;
+    QString numberFound_;
+    qint64 numberRevision_ = -1;
+    std::vector<qint64> numberIds_;
 };
 
 }  // namespace calllog::browser

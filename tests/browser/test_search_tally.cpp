@@ -1,0 +1,154 @@
+// The in-memory tally answers every search as SQL over the table does: the same count and
+// talk time, the same rows in the same order from any offset or key, calls put out of order
+// and calls that began in the same millisecond included, and calls written after it loaded.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "bench/support/SyntheticCatalogue.h"
+#include "browser/SqliteCallSearch.h"
+
+namespace {
+
+using calllog::browser::CallFilter;
+using calllog::browser::CallKey;
+using calllog::browser::CallOutcome;
+using calllog::browser::CallRecord;
+using calllog::browser::SqliteCallSearch;
+
+QDateTime utc(const char* iso) {
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+std::vector<qint64> idsOf(const std::vector<CallRecord>& rows) {
+    std::vector<qint64> ids;
+    for (const CallRecord& row : rows) {
+        ids.push_back(row.id);
+    }
+    return ids;
+}
+
+struct Named {
+    const char* name;
+    CallFilter filter;
+};
+
+std::vector<Named> filters() {
+    std::vector<Named> all;
+    all.push_back({"none", {}});
+    CallFilter f;
+    f.startedFrom = utc("2024-06-01T00:00:00Z");
+    f.startedTo = utc("2024-09-30T23:59:59Z");
+    all.push_back({"period", f});
+    f = {};
+    f.port = 7;
+    all.push_back({"port", f});
+    f = {};
+    f.channel = 12;
+    all.push_back({"channel", f});
+    f = {};
+    f.direction = CallFilter::Direction::Outgoing;
+    all.push_back({"direction", f});
+    f = {};
+    f.number = QStringLiteral("123");
+    all.push_back({"three digits", f});
+    f = {};
+    f.number = QStringLiteral("11987");
+    all.push_back({"five digits", f});
+    for (CallOutcome outcome : calllog::browser::kSearchableOutcomes) {
+        f = {};
+        f.outcome = outcome;
+        all.push_back({"outcome", f});
+    }
+    f = {};
+    f.minimumSeconds = 300;
+    all.push_back({"minimum duration", f});
+    f = {};
+    f.startedFrom = utc("2024-03-01T00:00:00Z");
+    f.direction = CallFilter::Direction::Incoming;
+    f.outcome = CallOutcome::Answered;
+    f.minimumSeconds = 30;
+    f.number = QStringLiteral("555");
+    all.push_back({"combined", f});
+    return all;
+}
+
+void expectSameAnswers(SqliteCallSearch& search) {
+    for (const Named& named : filters()) {
+        SCOPED_TRACE(named.name);
+        const auto byTally = search.summarize(named.filter);
+        const auto bySql = search.summarizeBySql(named.filter);
+        EXPECT_EQ(byTally.calls, bySql.calls);
+        EXPECT_EQ(byTally.talkMs, bySql.talkMs);
+        for (qint64 offset : {0, 37, 1234}) {
+            const auto first = search.window(named.filter, std::nullopt, offset, 200);
+            EXPECT_EQ(idsOf(first),
+                      idsOf(search.windowBySql(named.filter, std::nullopt, offset, 200)))
+                << "offset " << offset;
+            if (first.empty()) {
+                continue;
+            }
+            const CallKey after{first.back().startedUtc, first.back().id};
+            EXPECT_EQ(idsOf(search.window(named.filter, after, 0, 200)),
+                      idsOf(search.windowBySql(named.filter, after, 0, 200)))
+                << "after offset " << offset;
+        }
+    }
+}
+
+TEST(SearchTally, AnswersAsSqlDoes) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chamadas.db"));
+    ASSERT_EQ(calllog::writeSyntheticCatalogue(path, 20000), QString());
+    {
+        // Older calls added later (as imports are), and two calls begun in the same millisecond.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-extra");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "INSERT INTO calls (board, slot, port, direction, caller_id, e1_number, outcome,"
+            " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms, source,"
+            " revision) SELECT board, slot, port, direction, caller_id, e1_number, outcome,"
+            " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms,"
+            " 'import', revision + 100000 FROM calls WHERE id % 97 = 0")))
+            << query.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tally-extra"));
+    SqliteCallSearch search(path);
+    ASSERT_TRUE(search.waitForTally());
+    expectSameAnswers(search);
+
+    // Written while it is open: new calls, an older one, a call that ended as another kind.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-later");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* sql : {
+                 "INSERT INTO calls (board, slot, port, direction, caller_id, e1_number, outcome,"
+                 " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms,"
+                 " revision) SELECT board, slot, port, direction, caller_id, '1239', outcome,"
+                 " progress, strftime('%Y-%m-%dT%H:%M:%fZ', started_utc, '+3 years'), NULL,"
+                 " NULL, local_offset_min, NULL, revision + 200000 FROM calls WHERE id % 101 = 0",
+                 "INSERT INTO calls (board, slot, port, direction, caller_id, e1_number, outcome,"
+                 " progress, started_utc, local_offset_min, duration_ms, revision)"
+                 " VALUES (1, 7, 7, NULL, NULL, '123', 2, '2', '2023-12-31T23:59:59.000Z', -180,"
+                 " 3000, 900000)",
+                 "UPDATE calls SET ready_utc = NULL, outcome = 4, direction = NULL,"
+                 " revision = revision + 300000 WHERE id % 89 = 0",
+             }) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
+                << query.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tally-later"));
+    expectSameAnswers(search);
+}
+
+}  // namespace
