@@ -28,8 +28,13 @@ using namespace calllog::browser;
 
 namespace {
 
-double medianMs(const std::function<void()>& run) {
+// The first run's time (nothing yet cached for this search), then the median of five.
+double medianMs(const std::function<void()>& run, double* firstMs = nullptr) {
+    const double first = nowSeconds();
     run();
+    if (firstMs != nullptr) {
+        *firstMs = (nowSeconds() - first) * 1000.0;
+    }
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         const double before = nowSeconds();
@@ -152,11 +157,13 @@ int main(int argc, char** argv) {
                 ? std::string(kind.name)
                 : "outcome_" + outcomeOptionWord(*kind.filter.outcome).toStdString();
         SearchSummary found;
-        const double summaryMs = medianMs([&] { found = search.summarize(kind.filter); });
+        double firstMs = 0;
+        const double summaryMs = medianMs([&] { found = search.summarize(kind.filter); }, &firstMs);
         const double windowMs = medianMs(
             [&] { search.window(kind.filter, std::nullopt, 0, CallTableModel::kWindowRows); });
         printFigure("search_" + name + "_calls", static_cast<double>(found.calls));
         printFigure("search_" + name + "_count_ms", summaryMs);
+        printFigure("search_" + name + "_count_first_ms", firstMs);
         printFigure("search_" + name + "_first_window_ms", windowMs);
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 namespace calllog::browser {
 
@@ -255,8 +256,7 @@ SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<q
                                              : std::numeric_limits<qint64>::min();
     const qint64 toMs = filter.startedTo ? filter.startedTo->toMSecsSinceEpoch()
                                          : std::numeric_limits<qint64>::max();
-    SearchSummary summary;
-    const auto add = [&](std::size_t at) {
+    const auto add = [&](SearchSummary& summary, std::size_t at) {
         if (matches(at, filter, fromMs, toMs)) {
             ++summary.calls;
             if ((flags_[at] & kAnswered) && duration_[at] >= 0) {
@@ -264,16 +264,55 @@ SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<q
             }
         }
     };
+    SearchSummary summary;
     if (ids != nullptr) {
         for (qint64 id : *ids) {
             if (id > 0 && static_cast<std::size_t>(id) < flags_.size()) {
-                add(static_cast<std::size_t>(id));
+                add(summary, static_cast<std::size_t>(id));
             }
         }
-    } else {
-        for (std::size_t at = 1; at < flags_.size(); ++at) {
-            add(at);
+        return summary;
+    }
+    if (sorted_ && (filter.startedFrom || filter.startedTo)) {
+        // A short period: only its calls, found by their place in order of start.
+        const auto startOf = [this](int32_t id) { return started_[static_cast<std::size_t>(id)]; };
+        const auto first =
+            std::lower_bound(order_.begin(), order_.end(), fromMs,
+                             [&](int32_t id, qint64 ms) { return startOf(id) < ms; });
+        const auto last = std::upper_bound(first, order_.end(), toMs,
+                                           [&](qint64 ms, int32_t id) { return ms < startOf(id); });
+        if ((last - first) * 4 < static_cast<std::ptrdiff_t>(order_.size())) {
+            for (auto at = first; at != last; ++at) {
+                add(summary, static_cast<std::size_t>(*at));
+            }
+            return summary;
         }
+    }
+    // Every call, in a few slices side by side.
+    const std::size_t size = flags_.size();
+    const std::size_t slices =
+        size < 1'000'000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<SearchSummary> parts(slices);
+    const auto count = [&](std::size_t slice) {
+        const std::size_t begin = std::max<std::size_t>(1, size * slice / slices);
+        const std::size_t end = size * (slice + 1) / slices;
+        SearchSummary part;  // on this thread's stack: the slices share no cache line
+        for (std::size_t at = begin; at < end; ++at) {
+            add(part, at);
+        }
+        parts[slice] = part;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t slice = 1; slice < slices; ++slice) {
+        helpers.emplace_back(count, slice);
+    }
+    count(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (const SearchSummary& part : parts) {
+        summary.calls += part.calls;
+        summary.talkMs += part.talkMs;
     }
     return summary;
 }
