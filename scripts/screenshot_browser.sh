@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# docs/browser.png: Chamadas on a catalogue of made-up calls (chamadas_demo), beside the
+# logger running on the simulated boards, on a virtual X screen of 1280x800.
+# Usage: scripts/screenshot_browser.sh [build-dir]   (default: build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$here/build}")
+cmake --build "$build" -j 3 --target Project1 Chamadas chamadas_demo >/dev/null
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+"$build/tests/browser/chamadas_demo" "$demo" >/dev/null
+export BUILD="$build" DEMO="$demo" OUT="$here/docs/browser.png"
+xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+    set -euo pipefail
+    pids=()
+    trap "kill \${pids[*]} 2>/dev/null || true" EXIT
+    window() {
+        for _ in $(seq 1 300); do
+            found=$(xdotool search --name -- "$1" 2>/dev/null | head -n 1 || true)
+            [ -n "$found" ] && { echo "$found"; return; }
+            sleep 0.1
+        done
+        echo "no window $1" >&2
+        exit 1
+    }
+    (cd "$DEMO" && exec "$BUILD/Project1") >/dev/null 2>&1 & pids+=($!)
+    logger=$(window "Exemplo de Logger")
+    xdotool windowmove "$logger" 499 300
+    sleep 1
+    xdotool mousemove --window "$logger" 72 35 click 1   # 1: Inicia
+    sleep 2
+    xdotool mousemove --window "$logger" 72 63 click 1   # 2: Ativa Logger
+    sleep 20
+    "$BUILD/Chamadas" --catalogo "$DEMO/chamadas.db" >/dev/null 2>&1 & pids+=($!)
+    browser=$(window "^Chamadas$")
+    xdotool windowmove "$browser" 0 0
+    xdotool windowsize "$browser" 1010 800
+    sleep 2
+    xdotool mousemove --window "$browser" 300 185 click 1   # an answered call
+    sleep 2
+    import -window root "$OUT"
+'
+echo "$OUT"
