@@ -87,7 +87,7 @@ BrowserWindow::~BrowserWindow() {
 }
 
 bool BrowserWindow::idle() const {
-    return searches_->idle() && model_.idle() && takingAway_ == 0;
+    return searches_->idle() && model_.idle() && takingAway_ == 0 && !player_->checking();
 }
 
 void BrowserWindow::buildWidgets() {
@@ -247,6 +247,7 @@ void BrowserWindow::buildWidgets() {
     connect(speed_, &QComboBox::currentIndexChanged, this,
             [this] { player_->setSpeed(speed_->currentData().toDouble()); });
     connect(player_.get(), &CallPlayer::positionChanged, this, &BrowserWindow::updatePosition);
+    connect(player_.get(), &CallPlayer::checked, this, [this] { showCall(shownCall_); });
     connect(player_.get(), &CallPlayer::peaksChanged, this, [this] {
         waveform_->setPeaks(player_->leftPeaks(), player_->rightPeaks(), player_->durationMs());
         updatePosition(player_->positionMs());
@@ -363,11 +364,8 @@ void BrowserWindow::catalogueChanged() {
                        if (!call || player_->callId() != id) {
                            return;
                        }
-                       const RecordingCheck::State before = player_->check().state;
+                       shownCall_ = *call;
                        player_->update(*call, folder_);
-                       if (player_->check().state != before) {
-                           showCall(*call);
-                       }
                    });
 }
 
@@ -381,9 +379,9 @@ void BrowserWindow::openCurrentCall() {
     if (call == nullptr) {
         return;
     }
-    const CallRecord chosen = *call;
-    player_->open(chosen, folder_);
-    showCall(chosen);
+    shownCall_ = *call;
+    player_->open(shownCall_, folder_);
+    showCall(shownCall_);
 }
 
 void BrowserWindow::openRowWhenItArrives(int first, int last) {
@@ -405,8 +403,9 @@ void BrowserWindow::showCall(const CallRecord& call) {
     check_->setText(check.sentence);
     const bool trusted = check.state == RecordingCheck::State::Whole ||
                          check.state == RecordingCheck::State::InProgress;
-    check_->setStyleSheet(trusted ? QStringLiteral("color: #1b5e20")
-                                  : QStringLiteral("color: #b00020; font-weight: bold"));
+    check_->setStyleSheet(player_->checking() ? QString()
+                          : trusted           ? QStringLiteral("color: #1b5e20")
+                                    : QStringLiteral("color: #b00020; font-weight: bold"));
     origin_->setText(call.source == QLatin1String("import")
                          ? QStringLiteral("Dados importados de %1, não registrados pelo logger "
                                           "durante a ligação")

@@ -71,6 +71,7 @@ class BrowserWindow final : public QWidget {
     QString folder_;  // where the catalogue lies: the recordings' paths start there
     CallTableModel model_;
     std::unique_ptr<CallPlayer> player_;
+    CallRecord shownCall_;  // the call the listening pane is about
     bool restoring_ = false;
     // A live change searches again; its answer puts back the scroll and the open call.
     bool reloading_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QtConcurrent>
+
 namespace calllog::browser {
 
 CallPlayer::CallPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
@@ -23,9 +25,11 @@ CallPlayer::CallPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
 
 CallPlayer::~CallPlayer() {
     output_->stop();
+    looking_.waitForFinished();
 }
 
 void CallPlayer::close() {
+    ++generation_;
     output_->stop();
     ticker_.stop();
     reader_.close();
@@ -34,9 +38,7 @@ void CallPlayer::close() {
     playing_ = false;
     check_ = {};
     callId_ = 0;
-    peakFrames_ = 0;
-    leftPeaks_.clear();
-    rightPeaks_.clear();
+    peaks_ = {};
     stream_.setLive(false);
     stream_.seekMs(0);
     if (wasPlaying) {
@@ -45,21 +47,42 @@ void CallPlayer::close() {
     Q_EMIT peaksChanged();
 }
 
-const RecordingCheck& CallPlayer::open(const CallRecord& call, const QString& folder) {
+CallPlayer::Looked CallPlayer::look(const CallRecord& call, const QString& folder) {
+    Looked found;
+    found.check = checkRecording(call, folder);
+    if (!found.check.playable()) {
+        return found;
+    }
+    RecordingReader reader;
+    if (!reader.open(found.check.path)) {
+        found.check.state = RecordingCheck::State::Changed;
+        found.check.sentence = QStringLiteral("Gravação ilegível: não é um WAV completo");
+        return found;
+    }
+    found.peaks.extend(reader, found.check.state != RecordingCheck::State::InProgress);
+    return found;
+}
+
+void CallPlayer::startLooking(const CallRecord& call, const QString& folder, bool keepPlace) {
+    const quint64 generation = ++generation_;
+    check_.state = RecordingCheck::State::Checking;
+    check_.sentence = QStringLiteral("Verificando a gravação…");
+    // The answer comes back to this thread; the destructor waits for every look begun.
+    looking_.addFuture(QtConcurrent::run([this, generation, call, folder, keepPlace] {
+        Looked found = look(call, folder);
+        QMetaObject::invokeMethod(this, [this, generation, keepPlace, found = std::move(found)] {
+            if (generation == generation_) {
+                looked(found, keepPlace);
+            }
+        });
+    }));
+}
+
+void CallPlayer::open(const CallRecord& call, const QString& folder) {
     close();
     callId_ = call.id;
-    check_ = checkRecording(call, folder);
-    if (check_.playable()) {
-        if (!reader_.open(check_.path)) {
-            check_.state = RecordingCheck::State::Changed;
-            check_.sentence = QStringLiteral("Gravação ilegível: não é um WAV completo");
-        } else {
-            stream_.setLive(check_.state == RecordingCheck::State::InProgress);
-            readPeaks();
-        }
-    }
+    startLooking(call, folder, false);
     Q_EMIT positionChanged(0);
-    return check_;
 }
 
 void CallPlayer::update(const CallRecord& call, const QString& folder) {
@@ -69,11 +92,14 @@ void CallPlayer::update(const CallRecord& call, const QString& folder) {
     const bool recheck =
         check_.state == RecordingCheck::State::InProgress ||
         (check_.state == RecordingCheck::State::Unhashed && !call.sha256.isEmpty());
-    if (!recheck) {
-        return;
+    if (recheck) {
+        startLooking(call, folder, true);
     }
-    check_ = checkRecording(call, folder);
-    stream_.setLive(false);
+}
+
+void CallPlayer::looked(const Looked& found, bool keepPlace) {
+    check_ = found.check;
+    stream_.setLive(check_.state == RecordingCheck::State::InProgress);
     if (!check_.playable()) {
         output_->stop();
         ticker_.stop();
@@ -83,13 +109,25 @@ void CallPlayer::update(const CallRecord& call, const QString& folder) {
             Q_EMIT playingChanged(false);
         }
         reader_.close();
-        leftPeaks_.clear();
-        rightPeaks_.clear();
-        Q_EMIT peaksChanged();
-        return;
+        peaks_ = {};
+    } else {
+        const bool ready =
+            keepPlace && reader_.isOpen() ? reader_.refresh() : reader_.open(check_.path);
+        if (!ready) {
+            check_.state = RecordingCheck::State::Missing;
+            check_.sentence = QStringLiteral("Gravação não encontrada");
+            peaks_ = {};
+        } else {
+            peaks_ = found.peaks;
+            // What was added while the peaks were read (a growing file) is read here.
+            readPeaks();
+        }
     }
-    reader_.refresh();
-    readPeaks();
+    Q_EMIT peaksChanged();
+    Q_EMIT checked();
+    if (!keepPlace) {
+        Q_EMIT positionChanged(0);
+    }
 }
 
 qint64 CallPlayer::durationMs() const {
@@ -148,44 +186,8 @@ void CallPlayer::tick() {
     }
 }
 
-// One peak for each tenth of a second, added as the recording grows.
 void CallPlayer::readPeaks() {
-    const qint64 bucket = std::max(reader_.sampleRate() / 10, 1);
-    const qint64 frames = reader_.frames();
-    const bool whole = !stream_.live();
-    // A partial last bucket is read again once it is complete.
-    if (!leftPeaks_.empty() && peakFrames_ % bucket != 0) {
-        leftPeaks_.pop_back();
-        rightPeaks_.pop_back();
-        peakFrames_ -= peakFrames_ % bucket;
-    }
-    while (peakFrames_ < frames) {
-        const qint64 count = std::min<qint64>(bucket * 64, frames - peakFrames_);
-        const std::vector<int16_t> samples = reader_.read(peakFrames_, count);
-        const auto got = static_cast<qint64>(samples.size() / 2);
-        if (got == 0) {
-            break;
-        }
-        for (qint64 first = 0; first < got; first += bucket) {
-            const qint64 last = std::min(first + bucket, got);
-            if (last - first < bucket && !whole) {
-                break;
-            }
-            int left = 0;
-            int right = 0;
-            for (qint64 i = first; i < last; ++i) {
-                left = std::max(left, std::abs(static_cast<int>(samples[2 * i])));
-                right = std::max(right, std::abs(static_cast<int>(samples[2 * i + 1])));
-            }
-            leftPeaks_.push_back(static_cast<uint16_t>(std::min(left, 32767)));
-            rightPeaks_.push_back(static_cast<uint16_t>(std::min(right, 32767)));
-            peakFrames_ += last - first;
-        }
-        if (got < count || (peakFrames_ % bucket != 0) ||
-            (!whole && frames - peakFrames_ < bucket)) {
-            break;
-        }
-    }
+    peaks_.extend(reader_, !stream_.live());
     Q_EMIT peaksChanged();
 }
 

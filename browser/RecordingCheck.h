@@ -15,6 +15,7 @@ struct RecordingCheck {
         InProgress,  // still being written
         Unhashed,    // ended, but the catalogue holds no hash yet
         Whole,       // the same bytes as at the end of the call
+        Checking,    // being looked at
     };
     State state = State::None;
     QString path;  // absolute

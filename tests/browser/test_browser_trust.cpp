@@ -1,8 +1,10 @@
 // Opening a call checks its recording against the catalogue: a changed, cut or missing
 // file says so and is never played; imported rows say where their facts came from.
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "tests/browser/BrowserFixture.h"
 
@@ -21,7 +23,13 @@ class BrowserTrust : public BrowserFixture {
 
 TEST_F(BrowserTrust, AWholeRecordingIsVerifiedAndPlays) {
     insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 800);
-    openFirstCall();
+    openWindow();
+    // The hash is worked out on another thread: until it comes the call is not playable.
+    QTableView* table = child<QTableView>("tblChamadas");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(0, 0)).center());
+    EXPECT_EQ(child<QLabel>("lblVerificacao")->text(), QStringLiteral("Verificando a gravação…"));
+    EXPECT_FALSE(child<QPushButton>("btnTocar")->isEnabled());
     EXPECT_EQ(text("lblVerificacao"),
               QStringLiteral("Gravação verificada: igual à do fim da ligação"));
     EXPECT_TRUE(child<QPushButton>("btnTocar")->isEnabled());
