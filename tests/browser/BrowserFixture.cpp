@@ -218,6 +218,8 @@ std::vector<int16_t> BrowserFixture::pull(qint64 frames) {
     const QByteArray got = audio->source->read(frames * 4);
     audio->bytes += got;
     samples.resize(static_cast<std::size_t>(got.size() / 2));
-    std::memcpy(samples.data(), got.constData(), samples.size() * 2);
+    if (!samples.empty()) {
+        std::memcpy(samples.data(), got.constData(), samples.size() * 2);
+    }
     return samples;
 }
