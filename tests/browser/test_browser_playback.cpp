@@ -28,6 +28,11 @@ struct PartiesCase {
     int16_t (*right)(qint64);
 };
 
+void PrintTo(const PartiesCase& parties, std::ostream* out) {
+    static const char* const kNames[] = {"both", "left only", "right only"};
+    *out << kNames[parties.index];
+}
+
 class BrowserParties : public BrowserPlayback, public ::testing::WithParamInterface<PartiesCase> {};
 
 TEST_P(BrowserParties, TheChosenPartiesReachBothEars) {

@@ -37,6 +37,10 @@ struct SearchCase {
     const char* summary;
 };
 
+void PrintTo(const SearchCase& searched, std::ostream* out) {
+    *out << searched.name;
+}
+
 class SearchCatalogue : public BrowserFixture {
   protected:
     void SetUp() override {
