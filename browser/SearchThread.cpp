@@ -26,7 +26,12 @@ SearchThread::~SearchThread() {
     // The catalogue closes on the thread that opened it; answers not yet delivered are
     // dropped with this object.
     QMetaObject::invokeMethod(
-        worker_, [this] { search_.reset(); }, Qt::BlockingQueuedConnection);
+        worker_,
+        [this] {
+            closing_ = true;  // a poll or work still queued must not open it again
+            search_.reset();
+        },
+        Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -54,7 +59,7 @@ void SearchThread::pollNow() {
 }
 
 CallSearch* SearchThread::openSearch() {
-    if (search_) {
+    if (search_ || closing_) {
         return search_.get();
     }
     try {

@@ -71,6 +71,7 @@ class SearchThread final : public QObject {
     QThread thread_;
     QObject* worker_ = nullptr;  // lives on thread_
     std::unique_ptr<CallSearch> search_;
+    bool closing_ = false;  // the worker's: set as this object goes
     qint64 revision_ = -1;
     std::atomic<int> pending_{0};
 };
