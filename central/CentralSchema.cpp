@@ -106,6 +106,69 @@ std::vector<std::string> version1() {
     };
 }
 
+// The tally's key of a row of `rows`: its logger, its day (UTC; -infinity for a call whose
+// start could not be read), direction, whether answered and ended, its last progress.
+const char* const kTallyKey =
+    "logger, coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date),"
+    " coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL, coalesce(outcome, 0)";
+const char* const kTallyColumns = "logger, day, direction, answered, ended, outcome";
+
+// Adds `rows` (calls with a column `sign`, 1 or -1) into the tally.
+std::string addToTally(const std::string& rows) {
+    return std::string("INSERT INTO public.calls_tally (") + kTallyColumns +
+           ", calls, talk_ms) SELECT " + kTallyKey +
+           ", sum(sign), sum(sign * CASE WHEN ready_utc IS NOT NULL"
+           " THEN coalesce(duration_ms, 0) ELSE 0 END) FROM (" +
+           rows + ") AS changed GROUP BY " + kTallyKey + " ON CONFLICT (" + kTallyColumns +
+           ") DO UPDATE SET calls = calls_tally.calls + EXCLUDED.calls,"
+           " talk_ms = calls_tally.talk_ms + EXCLUDED.talk_ms;";
+}
+
+// Version 2: a surrogate key for the browser, which lists calls of every logger in one
+// order; the searches' indexes in that order; and the calls counted per logger, day,
+// direction and outcome, kept by the server itself, so that a search's count over millions of
+// calls reads thousands of rows.
+std::vector<std::string> version2() {
+    const std::string shipper = kShipperRole;
+    const std::string reader = kReaderRole;
+    return {
+        "ALTER TABLE calls ADD COLUMN row_id bigint GENERATED ALWAYS AS IDENTITY",
+        "CREATE UNIQUE INDEX calls_row ON calls (row_id)",
+        "DROP INDEX calls_started",
+        "CREATE INDEX calls_started ON calls (started_utc, row_id)",
+        "CREATE INDEX calls_port_started ON calls (port, started_utc)",
+        "CREATE TABLE calls_tally (logger text NOT NULL, day date NOT NULL,"
+        " direction text NOT NULL, answered boolean NOT NULL, ended boolean NOT NULL,"
+        " outcome bigint NOT NULL, calls bigint NOT NULL, talk_ms bigint NOT NULL,"
+        " PRIMARY KEY (logger, day, direction, answered, ended, outcome))",
+        "INSERT INTO calls_tally (" + std::string(kTallyColumns) + ", calls, talk_ms) SELECT " +
+            kTallyKey +
+            ", count(*), coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)"
+            " FROM calls GROUP BY " +
+            kTallyKey,
+        // The owner's rights, so that the shippers' roles need none on the tally; a fixed
+        // search path, so that no one's objects stand in for these.
+        "CREATE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
+        " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+        " IF TG_OP = 'INSERT' THEN " +
+            addToTally("SELECT *, 1 AS sign FROM added") + " ELSIF TG_OP = 'UPDATE' THEN " +
+            addToTally("SELECT *, 1 AS sign FROM added UNION ALL SELECT *, -1 FROM removed") +
+            " ELSE " + addToTally("SELECT *, -1 AS sign FROM removed") +
+            " END IF; RETURN NULL; END $$",
+        "REVOKE ALL ON FUNCTION calls_tally_follow() FROM PUBLIC",
+        "CREATE TRIGGER calls_tally_insert AFTER INSERT ON calls REFERENCING NEW TABLE AS added"
+        " FOR EACH STATEMENT EXECUTE FUNCTION calls_tally_follow()",
+        "CREATE TRIGGER calls_tally_update AFTER UPDATE ON calls"
+        " REFERENCING OLD TABLE AS removed NEW TABLE AS added"
+        " FOR EACH STATEMENT EXECUTE FUNCTION calls_tally_follow()",
+        "CREATE TRIGGER calls_tally_delete AFTER DELETE ON calls REFERENCING OLD TABLE AS removed"
+        " FOR EACH STATEMENT EXECUTE FUNCTION calls_tally_follow()",
+        "REVOKE ALL ON calls_tally FROM PUBLIC",
+        "GRANT SELECT ON calls_tally TO " + shipper + ", " + reader,
+        "UPDATE calllog_schema SET version = 2",
+    };
+}
+
 int currentVersion(PgConnection& connection) {
     // Read from pg_class rather than the backend's catalogue cache, which may not yet show
     // a table another session has just created.
@@ -125,6 +188,10 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
     std::vector<std::string> statements;
     if (fromVersion < 1) {
         statements = version1();
+    }
+    if (fromVersion < 2) {
+        const std::vector<std::string> next = version2();
+        statements.insert(statements.end(), next.begin(), next.end());
     }
     return statements;
 }

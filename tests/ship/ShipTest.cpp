@@ -178,3 +178,26 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
     }
     return ::testing::AssertionSuccess();
 }
+
+::testing::AssertionResult ShipTest::tallyMatchesCalls() {
+    const QString key = QStringLiteral(
+        "logger, coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date),"
+        " coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL,"
+        " coalesce(outcome, 0)");
+    const QString counted =
+        QStringLiteral(
+            "SELECT %1, count(*), coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN"
+            " duration_ms END), 0) FROM calls GROUP BY %1")
+            .arg(key);
+    const QString kept = QStringLiteral(
+        "SELECT logger, day, direction, answered, ended, outcome, calls, talk_ms"
+        " FROM calls_tally WHERE calls <> 0");
+    const QString differing =
+        QStringLiteral("SELECT count(*) FROM ((%1 EXCEPT %2) UNION ALL (%2 EXCEPT %1)) AS d")
+            .arg(counted, kept);
+    const QString found = centralValue(differing);
+    if (found != QLatin1String("0")) {
+        return ::testing::AssertionFailure() << "groups differing: " << found.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}

@@ -2,6 +2,7 @@
 // changes, rows delivered again, a catalogue started anew.
 #include <QFile>
 
+#include "central/CentralSchema.h"
 #include "central/PgConnection.h"
 #include "ship/CentralWriter.h"
 #include "tests/ship/ShipTest.h"
@@ -26,7 +27,7 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 1")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 2")));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -123,7 +124,7 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(result.code, ExitCode::Refused);
     EXPECT_TRUE(result.lines.contains(QStringLiteral(
-        "o catálogo central é de uma versão mais nova que a 1 que este programa conhece")))
+        "o catálogo central é de uma versão mais nova que a 2 que este programa conhece")))
         << result.lines.join('\n').toStdString();
 }
 
@@ -141,4 +142,70 @@ TEST_F(ShipTest, ACatalogueThatCannotBeReadEndsARunOnce) {
     const auto unreadable = shipOnce(QStringLiteral("sala2"));
     EXPECT_EQ(unreadable.code, ExitCode::Catalogue);
     EXPECT_EQ(centralCount(), 0);
+}
+
+TEST_F(ShipTest, TheServersCountOfCallsFollowsEveryWriteOfTheRows) {
+    auto sala1 = makeCatalogue(QStringLiteral("sala1"));
+    auto sala2 = makeCatalogue(QStringLiteral("sala2"));
+    sala1->addCalls(300);
+    sala2->addCalls(40);
+    ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
+    EXPECT_TRUE(tallyMatchesCalls());
+
+    for (qint64 id = 1; id <= 300; id += 7) {
+        sala1->endCall(id);
+    }
+    sala1->setHash(8, kHash);
+    ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
+    ASSERT_EQ(shipOnce(QStringLiteral("sala2")).code, ExitCode::Done);
+    EXPECT_TRUE(tallyMatchesCalls());
+
+    // Everything delivered again changes no row, so no count either.
+    ASSERT_TRUE(server.run(QStringLiteral("central"),
+                           QStringLiteral("UPDATE ship_positions SET revision = 0")));
+    ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
+    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT sum(calls) FROM calls_tally")).toLongLong(), 340);
+
+    // An administrator's own changes count too.
+    ASSERT_TRUE(
+        server.run(QStringLiteral("central"),
+                   QStringLiteral("DELETE FROM calls WHERE logger = 'sala1' AND id > 250")));
+    ASSERT_TRUE(server.run(QStringLiteral("central"),
+                           QStringLiteral("UPDATE calls SET duration_ms = 1000, ready_utc ="
+                                          " started_utc WHERE id < 5")));
+    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT sum(calls) FROM calls_tally")).toLongLong(), 290);
+}
+
+TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows) {
+    auto catalogue = makeCatalogue(QStringLiteral("sala1"));
+    catalogue->addCalls(120);
+    catalogue->endCall(3);
+    // The first version's schema and rows, as its shipper wrote them.
+    const auto all = calllog::central::migrationsFrom(0);
+    const auto later = calllog::central::migrationsFrom(1);
+    {
+        PgConnection connection(centralConninfo());
+        for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
+            connection.exec(all[i]);
+        }
+        CatalogueReader reader(cataloguePath(QStringLiteral("sala1")));
+        QString detail;
+        ASSERT_EQ(reader.open(&detail), CatalogueReader::State::Ready);
+        CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
+                             catalogue->id());
+        writer.ship(reader.rowsAfter(0, 100));
+    }
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT version FROM calllog_schema")),
+              QStringLiteral("1"));
+
+    const auto result = shipOnce(QStringLiteral("sala1"));
+    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.lines.contains(
+        QStringLiteral("catálogo central criado ou atualizado para a versão 2")));
+    EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
+              QStringLiteral("120"));
+    EXPECT_TRUE(tallyMatchesCalls());
 }
