@@ -22,6 +22,7 @@
 
 #include "browser/CatalogueError.h"
 #include "browser/CsvExport.h"
+#include "browser/PostgresCallSearch.h"
 #include "browser/RecordingCopy.h"
 #include "browser/SinkAudioOutput.h"
 #include "browser/SqliteCallSearch.h"
@@ -41,6 +42,11 @@ QString minutesText(qint64 ms) {
 
 BrowserWindow::BrowserWindow(BrowserOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
+    if (!options_.openCatalogue && options_.central) {
+        options_.openCatalogue = [](const QString& conninfo) -> std::unique_ptr<CallSearch> {
+            return std::make_unique<PostgresCallSearch>(conninfo);
+        };
+    }
     if (!options_.openCatalogue) {
         options_.openCatalogue = [](const QString& path) -> std::unique_ptr<CallSearch> {
             return std::make_unique<SqliteCallSearch>(path);
@@ -61,14 +67,19 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget* parent)
             return QFileDialog::getExistingDirectory(this, QStringLiteral("Copiar gravações para"));
         };
     }
-    folder_ = QFileInfo(options_.cataloguePath).absolutePath();
+    if (options_.central) {
+        folders_.byLogger = options_.loggerFolders;
+    } else {
+        folders_.own = QFileInfo(options_.cataloguePath).absolutePath();
+    }
     player_ = std::make_unique<CallPlayer>(std::move(options_.audio));
     setObjectName(QStringLiteral("chamadas"));
     setWindowTitle(QStringLiteral("Chamadas"));
     resize(1120, 720);
     buildWidgets();
-    searches_ = std::make_unique<SearchThread>(options_.openCatalogue, options_.cataloguePath,
-                                               options_.pollMs);
+    searches_ = std::make_unique<SearchThread>(
+        options_.openCatalogue, options_.central ? *options_.central : options_.cataloguePath,
+        options_.pollMs);
     model_.setSearches(searches_.get());
     connect(searches_.get(), &SearchThread::opened, this, [this] {
         error_->hide();
@@ -154,6 +165,14 @@ void BrowserWindow::buildWidgets() {
     grid->addWidget(new QLabel(QStringLiteral("Duração mínima:"), filters), 1, 6);
     grid->addWidget(minimum_, 1, 7);
     grid->addWidget(searchButton_, 0, 8, 2, 1);
+    if (options_.central) {
+        logger_ = new QLineEdit(filters);
+        logger_->setObjectName(QStringLiteral("txtLogger"));
+        logger_->setPlaceholderText(QStringLiteral("todos"));
+        connect(logger_, &QLineEdit::returnPressed, this, &BrowserWindow::search);
+        grid->addWidget(new QLabel(QStringLiteral("Logger:"), filters), 2, 0);
+        grid->addWidget(logger_, 2, 1);
+    }
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("lblErro"));
@@ -186,6 +205,11 @@ void BrowserWindow::buildWidgets() {
     fit(CallTableModel::CallerId, QStringLiteral("000000000000"));
     fit(CallTableModel::E1Number, QStringLiteral("000000000000"));
     fit(CallTableModel::Outcome, QStringLiteral("Congestionamento"));
+    fit(CallTableModel::Logger, QStringLiteral("Logger"));
+    table_->setColumnHidden(CallTableModel::Logger, !options_.central);
+    if (options_.central) {
+        table_->horizontalHeader()->moveSection(CallTableModel::Logger, 0);
+    }
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { openCurrentCall(); });
 
@@ -301,6 +325,9 @@ CallFilter BrowserWindow::filterFromWidgets() const {
     if (minimum_->value() > 0) {
         filter.minimumSeconds = minimum_->value();
     }
+    if (logger_ != nullptr) {
+        filter.logger = logger_->text().trimmed();
+    }
     return filter;
 }
 
@@ -365,7 +392,7 @@ void BrowserWindow::catalogueChanged() {
                            return;
                        }
                        shownCall_ = *call;
-                       player_->update(*call, folder_);
+                       player_->update(*call, folders_.folderOf(*call));
                    });
 }
 
@@ -380,7 +407,7 @@ void BrowserWindow::openCurrentCall() {
         return;
     }
     shownCall_ = *call;
-    player_->open(shownCall_, folder_);
+    player_->open(shownCall_, folders_.folderOf(shownCall_));
     showCall(shownCall_);
 }
 
@@ -393,6 +420,7 @@ void BrowserWindow::openRowWhenItArrives(int first, int last) {
 
 void BrowserWindow::showCall(const CallRecord& call) {
     callTitle_->setText(
+        (call.logger.isEmpty() ? QString() : QStringLiteral("Logger %1 · ").arg(call.logger)) +
         QStringLiteral("Porta %1 · %2 · %3 · Caller ID %4 · Número E1 %5")
             .arg(call.port)
             .arg(call.startedLocal().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
@@ -518,8 +546,8 @@ void BrowserWindow::copySelectedRecordings() {
     takeAway_->setText(QStringLiteral("Copiando gravações…"));
     ++takingAway_;
     searches_->ask(
-        [filter = model_.filter(), rows, source = folder_, target](CallSearch& search) {
-            return copyRecordings(callsInRows(search, filter, rows), source, target);
+        [filter = model_.filter(), rows, sources = folders_, target](CallSearch& search) {
+            return copyRecordings(callsInRows(search, filter, rows), sources, target);
         },
         [this](CopyReport report) {
             --takingAway_;

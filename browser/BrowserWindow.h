@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <QMap>
 
 #include <QWidget>
 
@@ -9,6 +12,7 @@
 #include "browser/CallPlayer.h"
 #include "browser/CallSearch.h"
 #include "browser/CallTableModel.h"
+#include "browser/RecordingFolders.h"
 #include "browser/SearchRows.h"
 #include "browser/SearchThread.h"
 
@@ -28,7 +32,12 @@ class WaveformView;
 // What the window takes from the machine, passed in so that tests can script it.
 struct BrowserOptions {
     QString cataloguePath;
-    // Opens a catalogue; throws CatalogueError. Default: SQLite.
+    // The central catalogue instead: a libpq connection string (empty: the PG* environment)
+    // and where each logger's recordings are mounted on this PC.
+    std::optional<QString> central;
+    QMap<QString, QString> loggerFolders;
+    // Opens a catalogue (the path, or the central connection string); throws CatalogueError.
+    // Default: SQLite, or PostgreSQL for the central catalogue.
     std::function<std::unique_ptr<CallSearch>(const QString&)> openCatalogue;
     std::unique_ptr<AudioOutput> audio;   // default: the machine's sound output
     std::function<QString()> askCsvFile;  // empty: cancelled
@@ -68,7 +77,7 @@ class BrowserWindow final : public QWidget {
     void copySelectedRecordings();
 
     BrowserOptions options_;
-    QString folder_;  // where the catalogue lies: the recordings' paths start there
+    RecordingFolders folders_;  // where the recordings' paths start
     CallTableModel model_;
     std::unique_ptr<CallPlayer> player_;
     CallRecord shownCall_;  // the call the listening pane is about
@@ -88,6 +97,7 @@ class BrowserWindow final : public QWidget {
     QLineEdit* portText_ = nullptr;
     QComboBox* direction_ = nullptr;
     QLineEdit* number_ = nullptr;
+    QLineEdit* logger_ = nullptr;  // the central catalogue's only
     QComboBox* outcome_ = nullptr;
     QSpinBox* minimum_ = nullptr;
     QPushButton* searchButton_ = nullptr;

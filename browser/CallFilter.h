@@ -21,6 +21,7 @@ struct CallFilter {
     QString number;  // a part of the caller ID or of the E1 number
     std::optional<CallOutcome> outcome;
     std::optional<int> minimumSeconds;  // of an ended call
+    QString logger;                     // the central catalogue's: one logger's calls
 
     bool operator==(const CallFilter&) const = default;
 };

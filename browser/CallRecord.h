@@ -11,7 +11,10 @@ namespace calllog::browser {
 
 // One row of the catalogue as the browser shows it.
 struct CallRecord {
+    // In a logger's own catalogue its id; in the central one the row's id there, unique
+    // over every logger.
     qint64 id = 0;
+    QString logger;  // in the central catalogue: the logger that holds the call
     int board = 0;
     int slot = 0;
     int port = 0;

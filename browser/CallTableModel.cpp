@@ -203,6 +203,8 @@ QVariant CallTableModel::data(const QModelIndex& index, int role) const {
         case Source:
             return call->source == QLatin1String("import") ? QStringLiteral("Importada")
                                                            : QStringLiteral("Logger");
+        case Logger:
+            return call->logger;
         default:
             return {};
     }
@@ -212,9 +214,9 @@ QVariant CallTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
         return {};
     }
-    static const char* const kTitles[ColumnCount] = {"Início",    "Duração",   "Porta",
-                                                     "Canal",     "Direção",   "Caller ID",
-                                                     "Número E1", "Resultado", "Origem"};
+    static const char* const kTitles[ColumnCount] = {
+        "Início",    "Duração",   "Porta",     "Canal",  "Direção",
+        "Caller ID", "Número E1", "Resultado", "Origem", "Logger"};
     return QString::fromUtf8(kTitles[section]);
 }
 

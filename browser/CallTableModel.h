@@ -32,6 +32,7 @@ class CallTableModel final : public QAbstractTableModel {
         E1Number,
         Outcome,
         Source,
+        Logger,  // the central catalogue's
         ColumnCount
     };
     static constexpr int kWindowRows = 200;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include "browser/BrowserCommand.h"
 #include "browser/BrowserWindow.h"
@@ -11,9 +12,12 @@
 
 namespace {
 
-QString besideTheProgram() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QLatin1String(calllog::catalogue::kFileName));
+QString besideTheProgram(const QString& name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+QString catalogueBesideTheProgram() {
+    return besideTheProgram(QLatin1String(calllog::catalogue::kFileName));
 }
 
 }  // namespace
@@ -24,7 +28,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    const BrowserCommand command = parseBrowserCommand(arguments);
+    BrowserCommand command = parseBrowserCommand(arguments);
+    if (command.error.isEmpty() && !command.help) {
+        // Read before any application object exists, so the program's folder from the system.
+        const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        command.error =
+            applyBrowserSettings(QDir(folder).filePath(QStringLiteral("Chamadas.ini")), command);
+    }
     if (!command.error.isEmpty() || command.help) {
         std::fputs(((command.help ? QString() : command.error + QLatin1Char('\n')) + browserUsage())
                        .toLocal8Bit()
@@ -34,12 +44,14 @@ int main(int argc, char** argv) {
     }
     if (!command.csvPath.isEmpty()) {
         QCoreApplication application(argc, argv);
-        return runCsvExport(command, besideTheProgram());
+        return runCsvExport(command, catalogueBesideTheProgram());
     }
     QApplication application(argc, argv);
     BrowserOptions options;
     options.cataloguePath =
-        command.cataloguePath.isEmpty() ? besideTheProgram() : command.cataloguePath;
+        command.cataloguePath.isEmpty() ? catalogueBesideTheProgram() : command.cataloguePath;
+    options.central = command.central;
+    options.loggerFolders = command.loggerFolders;
     BrowserWindow window(std::move(options));
     window.show();
     return QApplication::exec();

@@ -34,6 +34,14 @@ RecordingCheck checkRecording(const CallRecord& call, const QString& folder) {
         check.sentence = QStringLiteral("Ligação sem gravação");
         return check;
     }
+    if (folder.isEmpty()) {
+        // A central catalogue's call whose logger has no folder mapped on this PC.
+        check.state = RecordingCheck::State::Missing;
+        check.sentence =
+            QStringLiteral("Gravação não encontrada: nenhuma pasta configurada para o logger %1")
+                .arg(call.logger);
+        return check;
+    }
     check.path = recordingPath(folder, call.recording);
     if (check.path.isEmpty() || !QFileInfo(check.path).isFile()) {
         check.state = RecordingCheck::State::Missing;

@@ -8,7 +8,7 @@
 
 namespace calllog::browser {
 
-CopyReport copyRecordings(const std::vector<CallRecord>& calls, const QString& sourceFolder,
+CopyReport copyRecordings(const std::vector<CallRecord>& calls, const RecordingFolders& sources,
                           const QString& target) {
     CopyReport report;
     QByteArray manifest;
@@ -17,7 +17,7 @@ CopyReport copyRecordings(const std::vector<CallRecord>& calls, const QString& s
         if (call.recording.isEmpty()) {
             continue;
         }
-        const RecordingCheck check = checkRecording(call, sourceFolder);
+        const RecordingCheck check = checkRecording(call, sources.folderOf(call));
         const QString name = QString(call.recording).replace(QLatin1Char('/'), QLatin1Char('_'));
         if (check.state != RecordingCheck::State::Whole &&
             check.state != RecordingCheck::State::Unhashed) {

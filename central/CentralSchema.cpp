@@ -135,7 +135,7 @@ std::vector<std::string> version2() {
         "ALTER TABLE calls ADD COLUMN row_id bigint GENERATED ALWAYS AS IDENTITY",
         "CREATE UNIQUE INDEX calls_row ON calls (row_id)",
         "DROP INDEX calls_started",
-        "CREATE INDEX calls_started ON calls (started_utc, row_id)",
+        "CREATE INDEX calls_started ON calls (started_utc DESC NULLS LAST, row_id DESC)",
         "CREATE INDEX calls_port_started ON calls (port, started_utc)",
         "CREATE TABLE calls_tally (logger text NOT NULL, day date NOT NULL,"
         " direction text NOT NULL, answered boolean NOT NULL, ended boolean NOT NULL,"

@@ -38,13 +38,13 @@ bool isTransient(const std::string& state) {
 
 }  // namespace
 
-PgConnection::PgConnection(const QString& conninfo) {
+PgConnection::PgConnection(const QString& conninfo, const char* applicationName) {
     const QByteArray expanded = conninfo.toUtf8();
     // Defaults first; the caller's string (expanded from dbname) and the environment
     // override them.
     std::vector<const char*> keys = {"application_name", "keepalives_idle", "keepalives_interval",
                                      "keepalives_count", "tcp_user_timeout"};
-    std::vector<const char*> values = {"calllog-ship", "15", "5", "3", "30000"};
+    std::vector<const char*> values = {applicationName, "15", "5", "3", "30000"};
     if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
         keys.push_back("connect_timeout");
         values.push_back("10");

@@ -25,7 +25,8 @@ class PgConnection {
   public:
     // Connects with `conninfo` (empty: the PG* environment alone), with a connection timeout
     // and TCP keep-alives so that a cut line is noticed.
-    explicit PgConnection(const QString& conninfo);
+    // `applicationName` is what the server's activity view shows.
+    explicit PgConnection(const QString& conninfo, const char* applicationName = "calllog-ship");
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

@@ -161,6 +161,20 @@ void BrowserFixture::openWindow(const QString& catalogue) {
     settle();
 }
 
+void BrowserFixture::openCentralWindow(const QString& conninfo,
+                                       const QMap<QString, QString>& folders) {
+    calllog::browser::BrowserOptions options;
+    options.central = conninfo;
+    options.loggerFolders = folders;
+    options.audio = std::make_unique<CapturingOutput>(audio);
+    options.askCsvFile = [this] { return csvAnswer; };
+    options.askFolder = [this] { return folderAnswer; };
+    options.pollMs = 200;
+    window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
+    window->show();
+    settle();
+}
+
 void BrowserFixture::settle() const {
     EXPECT_TRUE(QTest::qWaitFor([this] { return window->idle(); }, 10000));
 }
@@ -199,10 +213,14 @@ QStringList BrowserFixture::tableRows(int limit) const {
         window->model().callAt(row);
     }
     settle();
+    const QTableView* table = child<QTableView>("tblChamadas");
     QStringList rows;
     for (int row = 0; row < std::min(model->rowCount(), limit); ++row) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column) {
+            if (table->isColumnHidden(column)) {
+                continue;
+            }
             cells << model->index(row, column).data().toString();
         }
         rows << cells.join(QLatin1Char('|'));

@@ -64,8 +64,10 @@ class BrowserFixture : public ::testing::Test {
     // An answered call with a recording of `seconds`, hashed as at its end.
     qint64 insertRecordedCall(const QString& started, int port, qint64 frames);
 
-    // The window on the fixture's catalogue, or on another file.
+    // The window on the fixture's catalogue, or on another file; openCentralWindow: the central
+    // catalogue through that connection string instead.
     void openWindow(const QString& catalogue = {});
+    void openCentralWindow(const QString& conninfo, const QMap<QString, QString>& folders);
     // Lets go of the fixture's own connection to the catalogue.
     void closeCatalogue();
     template <typename T>
@@ -81,7 +83,8 @@ class BrowserFixture : public ::testing::Test {
     // Clicks a row of the table (scrolled to it), with Ctrl or Shift when asked.
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {});
     QString text(const char* label) const;
-    // The table's rows as shown, once they have come: column texts joined by "|".
+    // The table's rows as shown, once they have come: the texts of the columns shown (in the
+    // model's order) joined by "|".
     QStringList tableRows(int limit = 1000) const;
     // Pulls `frames` stereo frames through the output; the samples, interleaved.
     std::vector<int16_t> pull(qint64 frames);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "browser/CallSearch.h"
+#include "central/PgConnection.h"
+
+namespace calllog::browser {
+
+// The searches of the central catalogue on PostgreSQL, every logger's calls in one list;
+// its SQL lives here alone, every outside text a bound parameter. A call's id is its row's
+// id there (row_id), unique over every logger.
+class PostgresCallSearch final : public CallSearch {
+  public:
+    // Connects with a libpq connection string (empty: the PG* environment) and checks the
+    // schema; throws CatalogueError with the sentence to show.
+    explicit PostgresCallSearch(const QString& conninfo);
+    ~PostgresCallSearch() override;
+    PostgresCallSearch(const PostgresCallSearch&) = delete;
+    PostgresCallSearch& operator=(const PostgresCallSearch&) = delete;
+
+    // From the server's own count per logger, day, direction and outcome when the filter
+    // asks no more than those, with the calls of a period's first and last day counted one
+    // by one; by the rows otherwise.
+    SearchSummary summarize(const CallFilter& filter) override;
+    SearchSummary summarizeByRows(const CallFilter& filter);
+    std::vector<CallRecord> window(const CallFilter& filter, const std::optional<CallKey>& after,
+                                   qint64 offset, int limit) override;
+    std::optional<CallRecord> call(qint64 id) override;
+    // The shippers' positions added up: each batch shipped raises one.
+    qint64 latestRevision() override;
+
+    // What the connection line shows: host, database, role, TLS; never a secret.
+    QString description() const;
+
+  private:
+    central::PgResult run(const std::string& sql, const central::PgParams& params);
+
+    std::unique_ptr<central::PgConnection> connection_;
+};
+
+}  // namespace calllog::browser
