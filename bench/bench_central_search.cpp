@@ -1,6 +1,7 @@
 // The browser's searches over the central catalogue: 10 million rows of 8 loggers over a
-// year (CALLLOG_BENCH_CENTRAL_ROWS for another count), through the same statements the
-// browser runs (ship/CentralSearch). Each figure is the median of 7 runs after a warm-up.
+// year (CALLLOG_BENCH_CENTRAL_ROWS for another count), through the browser's own
+// PostgresCallSearch: for each search its count (the table's length), its first window of
+// 200 rows and the next one by key. Each figure is the median of 7 runs after a warm-up.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,18 +12,23 @@
 
 #include <QCoreApplication>
 
+#include "browser/CatalogueError.h"
+#include "browser/PostgresCallSearch.h"
 #include "central/CentralError.h"
 #include "central/CentralSchema.h"
-#include "central/CentralSearch.h"
 #include "central/PgConnection.h"
 #include "central/testing/TemporaryPostgres.h"
 
-using namespace calllog::central;
+using calllog::browser::CallFilter;
+using calllog::browser::CallKey;
+using calllog::browser::CallOutcome;
+using calllog::browser::PostgresCallSearch;
 
 namespace {
 
 // Rows spread 3 s apart from 2024-01-01 (10 M: almost a year), ports 1-360, callers from a
-// pool of two million numbers, extensions 1000-5999.
+// pool of two million numbers, extensions 1000-5999; one call in six busy, one in twenty
+// not answered, the rest answered for 5 s to 5 min.
 std::string loadSql(qint64 rows) {
     return "INSERT INTO calls (logger, host, catalogue_id, id, board, slot, port, direction,"
            " caller_id, e1_number, outcome, progress, started_utc, ready_utc, off_utc,"
@@ -35,26 +41,27 @@ std::string loadSql(qint64 rows) {
            " CASE g % 5 WHEN 0 THEN NULL WHEN 1 THEN 'Sainte' WHEN 2 THEN 'Sainte' ELSE"
            " 'Entrante' END,"
            " '119' || lpad(((g * 2654435761) % 2000000)::text, 7, '0'),"
-           " ((g * 40503) % 5000 + 1000)::text, g % 7 + 1, '1,' || (g % 7 + 1), s,"
-           " s + interval '2 s', s + interval '40 s', -180, 38000,"
+           " ((g * 40503) % 5000 + 1000)::text,"
+           " CASE WHEN g % 6 = 1 THEN 2 WHEN g % 20 = 3 THEN 5 ELSE 1 END, '1', s,"
+           " CASE WHEN g % 6 = 1 OR g % 20 = 3 THEN NULL ELSE s + interval '2 s' END,"
+           " s + d * interval '1 ms', -180, d,"
            " to_char(s, 'YYYY/MM/DD/HH24') || '/P' || (p + 1) || '_' || g || '.wav', 0,"
-           " s + interval '2.1 s', 0, s + interval '40.1 s', 0, 304000, 1216044,"
+           " s + interval '2.1 s', 0, s + interval '40.1 s', 0, d * 8, d * 32 + 44,"
            " md5(g::text) || md5((g + 1)::text), 'line-off', 'logger', g / 8 + 1"
-           " FROM (SELECT g, (g / 8) % 360 AS p,"
+           " FROM (SELECT g, (g / 8) % 360 AS p, 5000 + (g * 37) % 295000 AS d,"
            " timestamptz '2024-01-01 00:00:00+00' + g * interval '3 s' AS s"
            " FROM generate_series(0::bigint, " +
            std::to_string(rows - 1) + ") AS g) AS source";
 }
 
-double medianMs(PgConnection& connection, const CentralQuery& query, int* rowsFound) {
+double medianMs(const std::function<void()>& work) {
     std::vector<double> times;
     for (int run = 0; run < 8; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        const PgResult result = connection.exec(query.sql, query.params);
+        work();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        *rowsFound = PQntuples(result.get());
         if (run > 0) {
             times.push_back(ms);
         }
@@ -67,6 +74,49 @@ QDateTime at(int day, int hour = 0) {
     return QDateTime(QDate(2024, 1, 1).addDays(day), QTime(hour, 0), Qt::UTC);
 }
 
+// The browser's indexes built after the load, from the schema's own statements; the
+// server's count of calls filled as the schema's migration fills it.
+void load(calllog::central::PgConnection& connection, qint64 rows) {
+    using namespace calllog::central;
+    migrate(connection);
+    std::vector<std::string> indexes;
+    std::string fillTally;
+    for (const auto& statement : migrationsFrom(0)) {
+        if (statement.rfind("CREATE INDEX ", 0) == 0 ||
+            statement.rfind("CREATE UNIQUE INDEX ", 0) == 0) {
+            indexes.push_back(statement);
+        }
+        if (statement.rfind("INSERT INTO calls_tally", 0) == 0) {
+            fillTally = statement;
+        }
+    }
+    const PgResult names = connection.exec(
+        "SELECT indexname FROM pg_indexes WHERE tablename = 'calls' AND indexname <> 'calls_pkey'");
+    for (int i = 0; i < PQntuples(names.get()); ++i) {
+        connection.exec(std::string("DROP INDEX ") + PQgetvalue(names.get(), i, 0));
+    }
+    connection.exec("ALTER TABLE calls DISABLE TRIGGER calls_tally_insert");
+    connection.exec(loadSql(rows));
+    connection.exec("ALTER TABLE calls ENABLE TRIGGER calls_tally_insert");
+    connection.exec(fillTally);
+    connection.exec("SET maintenance_work_mem = '2GB'");
+    connection.exec("SET max_parallel_maintenance_workers = 4");
+    for (const auto& statement : indexes) {
+        if (statement.find("calls_started ON calls (started_utc, logger") == std::string::npos) {
+            connection.exec(statement);
+        }
+    }
+    connection.exec("VACUUM ANALYZE calls");
+    connection.exec("VACUUM ANALYZE calls_tally");
+}
+
+CallFilter period(const QDateTime& from, const QDateTime& to) {
+    CallFilter filter;
+    filter.startedFrom = from;
+    filter.startedTo = to;
+    return filter;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,86 +124,97 @@ int main(int argc, char** argv) {
     const qint64 rows = qEnvironmentVariableIsSet("CALLLOG_BENCH_CENTRAL_ROWS")
                             ? qEnvironmentVariable("CALLLOG_BENCH_CENTRAL_ROWS").toLongLong()
                             : 10'000'000;
-    testing::TemporaryPostgres server;
-    server.setSettings({QStringLiteral("shared_buffers=1GB"), QStringLiteral("max_wal_size=8GB"),
+    calllog::central::testing::TemporaryPostgres server;
+    server.setSettings({QStringLiteral("shared_buffers=2GB"), QStringLiteral("max_wal_size=8GB"),
                         QStringLiteral("checkpoint_timeout=30min")});
     if (!server.setUp() || !server.createDatabase(QStringLiteral("central"))) {
         std::fprintf(stderr, "%s\n", server.error().toUtf8().constData());
         return 1;
     }
-    PgConnection connection(server.conninfo(QStringLiteral("central")));
     try {
-        migrate(connection);
-        // Loaded without the browser's indexes, which are then built from the schema's
-        // own statements.
-        std::vector<std::string> indexes;
-        for (const auto& statement : migrationsFrom(0)) {
-            if (statement.rfind("CREATE INDEX ", 0) == 0) {
-                const auto name = statement.substr(13, statement.find(' ', 13) - 13);
-                connection.exec("DROP INDEX " + name);
-                indexes.push_back(statement);
-            }
-        }
+        calllog::central::PgConnection connection(server.conninfo(QStringLiteral("central")));
         const auto start = std::chrono::steady_clock::now();
-        connection.exec(loadSql(rows));
-        connection.exec("SET maintenance_work_mem = '2GB'");
-        connection.exec("SET max_parallel_maintenance_workers = 4");
-        for (const auto& statement : indexes) {
-            connection.exec(statement);
-        }
-        connection.exec("VACUUM ANALYZE calls");
+        load(connection, rows);
         std::printf("central_rows %lld\n", static_cast<long long>(rows));
         std::printf(
             "central_load_and_index_s %.0f\n",
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    } catch (const calllog::central::CentralError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 
-        const QDateTime middle = at(180, 12);
-        const struct {
-            const char* name;
-            CentralSearch search;
-        } searches[] = {
-            {"newest", {}},
-            {"one_day", {at(200), at(201), {}, {}, {}, {}, {}, 200}},
-            {"logger_port_month", {at(90), at(120), QStringLiteral("sala3"), 42, {}, {}, {}, 200}},
-            {"logger_incoming_newest",
-             {{}, {}, QStringLiteral("sala5"), {}, QStringLiteral("Entrante"), {}, {}, 200}},
-            {"whole_caller_number", {{}, {}, {}, {}, {}, QStringLiteral("1190123457"), {}, 200}},
-            {"caller_number_part", {{}, {}, {}, {}, {}, QStringLiteral("23457"), {}, 200}},
-            {"extension", {{}, {}, {}, {}, {}, QStringLiteral("4711"), {}, 200}},
-            {"number_part_in_a_week",
-             {at(300), at(307), {}, {}, {}, QStringLiteral("0815"), {}, 200}},
-            {"two_digits", {{}, {}, {}, {}, {}, QStringLiteral("77"), {}, 200}},
-            {"absent_number", {{}, {}, {}, {}, {}, QStringLiteral("99999999"), {}, 200}},
-            {"next_page",
-             {{},
-              {},
-              {},
-              {},
-              {},
-              {},
-              CentralSearch::After{middle, QStringLiteral("sala4"),
-                                   QStringLiteral("00000000-0000-0000-0000-000000000004"), 500000},
-              200}},
-        };
-        double worst = 0;
+    const auto with = [](const std::function<void(CallFilter&)>& set) {
+        CallFilter filter;
+        set(filter);
+        return filter;
+    };
+    const struct {
+        const char* name;
+        CallFilter filter;
+    } searches[] = {
+        {"everything", {}},
+        {"one_day", period(at(200), at(201).addMSecs(-1))},
+        {"a_month", period(at(90), at(120).addMSecs(-1))},
+        {"a_week_from_noon_to_noon", period(at(300, 12), at(307, 12))},
+        {"one_logger", with([](CallFilter& f) { f.logger = QStringLiteral("sala5"); })},
+        {"one_logger_incoming_in_a_month", with([](CallFilter& f) {
+             f = period(at(30), at(60));
+             f.logger = QStringLiteral("sala3");
+             f.direction = CallFilter::Direction::Incoming;
+         })},
+        {"busy", with([](CallFilter& f) { f.outcome = CallOutcome::Busy; })},
+        {"a_port", with([](CallFilter& f) { f.port = 42; })},
+        {"a_channel_in_a_month", with([](CallFilter& f) {
+             f = period(at(90), at(120));
+             f.channel = 7;
+         })},
+        {"whole_caller_number",
+         with([](CallFilter& f) { f.number = QStringLiteral("1190123457"); })},
+        {"caller_number_part", with([](CallFilter& f) { f.number = QStringLiteral("23457"); })},
+        {"extension", with([](CallFilter& f) { f.number = QStringLiteral("4711"); })},
+        {"number_part_in_a_week", with([](CallFilter& f) {
+             f = period(at(300), at(307));
+             f.number = QStringLiteral("0815");
+         })},
+        {"absent_number", with([](CallFilter& f) { f.number = QStringLiteral("99999999"); })},
+        {"two_digits", with([](CallFilter& f) { f.number = QStringLiteral("77"); })},
+        {"at_least_four_minutes", with([](CallFilter& f) { f.minimumSeconds = 240; })},
+        {"at_least_four_minutes_in_a_day", with([](CallFilter& f) {
+             f = period(at(200), at(201));
+             f.minimumSeconds = 240;
+         })},
+    };
+    try {
+        PostgresCallSearch search(server.conninfo(QStringLiteral("central")));
+        double worstWindow = 0;
+        double worstCount = 0;
         for (const auto& entry : searches) {
-            int found = 0;
-            const double ms = medianMs(connection, centralSearchQuery(entry.search), &found);
-            worst = std::max(worst, ms);
-            std::printf("central_search_%s_ms %.1f\n", entry.name, ms);
-            std::fprintf(stderr, "# %s: %d rows\n", entry.name, found);
+            qint64 found = 0;
+            const double count = medianMs([&] { found = search.summarize(entry.filter).calls; });
+            std::vector<calllog::browser::CallRecord> first;
+            const double window =
+                medianMs([&] { first = search.window(entry.filter, std::nullopt, 0, 200); });
+            double next = 0;
+            if (!first.empty()) {
+                const CallKey after{first.back().startedUtc, first.back().id};
+                next = medianMs([&] { search.window(entry.filter, after, 0, 200); });
+            }
+            worstWindow = std::max({worstWindow, window, next});
+            worstCount = std::max(worstCount, count);
+            std::printf(
+                "central_%s_count_ms %.1f\ncentral_%s_window_ms %.1f\n"
+                "central_%s_next_window_ms %.1f\n",
+                entry.name, count, entry.name, window, entry.name, next);
+            std::fprintf(stderr, "# %s: %lld calls\n", entry.name, static_cast<long long>(found));
         }
-        int found = 0;
-        const double recording =
-            medianMs(connection,
-                     centralRecordingQuery({QStringLiteral("sala2"),
-                                            QStringLiteral("2024/04/10/05/P201_") +
-                                                QString::number(0) + QStringLiteral(".wav")}),
-                     &found);
-        worst = std::max(worst, recording);
-        std::printf("central_search_recording_ms %.1f\n", recording);
-        std::printf("central_search_worst_ms %.1f\n", worst);
-    } catch (const CentralError& error) {
+        const double deep = medianMs([&] { search.window({}, std::nullopt, rows / 2, 200); });
+        std::printf("central_window_at_the_middle_by_offset_ms %.1f\n", deep);
+        const double latest = medianMs([&] { search.latestRevision(); });
+        std::printf("central_latest_revision_ms %.2f\n", latest);
+        std::printf("central_worst_window_ms %.1f\ncentral_worst_count_ms %.1f\n", worstWindow,
+                    worstCount);
+    } catch (const calllog::browser::CatalogueError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
