@@ -502,10 +502,10 @@ void BrowserWindow::exportCsv() {
             if (rows.empty()) {
                 done.calls = exportSearchCsv(search, filter, file);
             } else {
-                QByteArray bytes = csvByteOrderMark() + csvHeader();
+                QByteArray bytes = csvByteOrderMark() + csvHeader(search.holdsManyLoggers());
                 const std::vector<CallRecord> calls = callsInRows(search, filter, rows);
                 for (const CallRecord& call : calls) {
-                    bytes += csvLine(call);
+                    bytes += csvLine(call, search.holdsManyLoggers());
                 }
                 done.calls =
                     file.write(bytes) == bytes.size() ? static_cast<qint64>(calls.size()) : -1;

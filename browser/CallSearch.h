@@ -34,6 +34,8 @@ class CallSearch {
     virtual std::optional<CallRecord> call(qint64 id) = 0;
     // Rises on every write; a reader that sees it change looks again.
     virtual qint64 latestRevision() = 0;
+    // Calls of many loggers, each CallRecord naming its own.
+    virtual bool holdsManyLoggers() const { return false; }
 };
 
 }  // namespace calllog::browser

@@ -34,19 +34,19 @@ QByteArray csvByteOrderMark() {
     return QByteArrayLiteral("\xEF\xBB\xBF");
 }
 
-QByteArray csvHeader() {
-    return QStringLiteral(
-               "Início;Fim;Duração (s);Placa;Porta;Canal;Direção;Caller ID;"
-               "Caller ID informado;Número E1;Resultado;Gravação;SHA-256;Origem\r\n")
+QByteArray csvHeader(bool withLogger) {
+    return (QStringLiteral("Início;Fim;Duração (s);Placa;Porta;Canal;Direção;Caller ID;"
+                           "Caller ID informado;Número E1;Resultado;Gravação;SHA-256;Origem") +
+            (withLogger ? QStringLiteral(";Logger\r\n") : QStringLiteral("\r\n")))
         .toUtf8();
 }
 
-QByteArray csvLine(const CallRecord& call) {
+QByteArray csvLine(const CallRecord& call, bool withLogger) {
     const int channel = (call.port - 1) % 30 + 1 + (call.port - 1) / 60 * 60;
     QString origin = call.source == QLatin1String("import")
                          ? QStringLiteral("Importada de %1").arg(call.sourceDetail)
                          : QStringLiteral("Logger");
-    const QStringList fields = {
+    QStringList fields = {
         localTime(call.startedLocal()),
         localTime(call.endedLocal()),
         call.durationMs ? QString::number(*call.durationMs / 1000) : QString(),
@@ -62,12 +62,16 @@ QByteArray csvLine(const CallRecord& call) {
         field(call.sha256),
         field(origin),
     };
+    if (withLogger) {
+        fields << field(call.logger);
+    }
     return (fields.join(QLatin1Char(';')) + QLatin1String("\r\n")).toUtf8();
 }
 
 qint64 exportSearchCsv(CallSearch& search, const CallFilter& filter, QIODevice& out) {
     constexpr int kWindow = 1000;
-    if (out.write(csvByteOrderMark() + csvHeader()) < 0) {
+    const bool withLogger = search.holdsManyLoggers();
+    if (out.write(csvByteOrderMark() + csvHeader(withLogger)) < 0) {
         return -1;
     }
     qint64 written = 0;
@@ -76,7 +80,7 @@ qint64 exportSearchCsv(CallSearch& search, const CallFilter& filter, QIODevice& 
         const std::vector<CallRecord> rows = search.window(filter, after, 0, kWindow);
         QByteArray block;
         for (const CallRecord& call : rows) {
-            block += csvLine(call);
+            block += csvLine(call, withLogger);
         }
         if (!block.isEmpty() && out.write(block) != block.size()) {
             return -1;

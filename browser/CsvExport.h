@@ -11,8 +11,9 @@ namespace calllog::browser {
 // fields, CRLF, Portuguese column names, times in the site's local time, durations in
 // whole seconds. A field that a spreadsheet would take for a formula is given a leading "'".
 QByteArray csvByteOrderMark();
-QByteArray csvHeader();
-QByteArray csvLine(const CallRecord& call);
+// The central catalogue's calls add the logger's name as the last field.
+QByteArray csvHeader(bool withLogger = false);
+QByteArray csvLine(const CallRecord& call, bool withLogger = false);
 
 // Every call of a search, newest first, with the mark and the header before them, fetched a
 // window at a time. Returns how many calls were written; throws CatalogueError, or returns

@@ -31,6 +31,7 @@ class PostgresCallSearch final : public CallSearch {
     std::optional<CallRecord> call(qint64 id) override;
     // The shippers' positions added up: each batch shipped raises one.
     qint64 latestRevision() override;
+    bool holdsManyLoggers() const override { return true; }
 
     // What the connection line shows: host, database, role, TLS; never a secret.
     QString description() const;

@@ -18,7 +18,9 @@ CopyReport copyRecordings(const std::vector<CallRecord>& calls, const RecordingF
             continue;
         }
         const RecordingCheck check = checkRecording(call, sources.folderOf(call));
-        const QString name = QString(call.recording).replace(QLatin1Char('/'), QLatin1Char('_'));
+        // Two loggers' recordings may have the same path: the central one's names its logger.
+        const QString name = (call.logger.isEmpty() ? QString() : call.logger + QLatin1Char('_')) +
+                             QString(call.recording).replace(QLatin1Char('/'), QLatin1Char('_'));
         if (check.state != RecordingCheck::State::Whole &&
             check.state != RecordingCheck::State::Unhashed) {
             report.refused << QStringLiteral("%1: %2").arg(call.recording, check.sentence);

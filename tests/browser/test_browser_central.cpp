@@ -257,6 +257,17 @@ TEST_F(CentralBrowser, TheWindowListsEveryLoggerAndPlaysFromEachLoggersFolder) {
     EXPECT_EQ(text("lblVerificacao"),
               QStringLiteral("Gravação verificada: igual à do fim da ligação"));
     EXPECT_TRUE(child<QPushButton>("btnTocar")->isEnabled());
+    // Taken away under a name that says whose it is; the stale copy is not.
+    QTemporaryDir away;
+    folderAnswer = away.path();
+    clickRow(0, Qt::ControlModifier);
+    click("btnCopiarGravacoes");
+    EXPECT_TRUE(text("lblExportacao")
+                    .startsWith(QStringLiteral("1 gravação copiada com manifesto-sha256.txt; "
+                                               "não copiadas: ")))
+        << text("lblExportacao").toStdString();
+    EXPECT_TRUE(
+        QFile::exists(away.filePath(QStringLiteral("sala1_14_GLogger5-%1.wav").arg(recorded))));
 
     // One logger's calls only.
     child<QLineEdit>("txtLogger")->setText(QStringLiteral("sala1"));
@@ -314,10 +325,12 @@ TEST_F(CentralBrowser, TheCommandLineAndTheSettingsOpenTheCentralCatalogueWithou
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
     CallFilter answered;
     answered.outcome = CallOutcome::Answered;
-    EXPECT_EQ(written.readAll().count("\r\n"),
-              SqliteCallSearch(cataloguePath()).summarizeBySql(answered).calls + 1);
+    EXPECT_EQ(lines.size(), SqliteCallSearch(cataloguePath()).summarizeBySql(answered).calls + 2);
+    EXPECT_TRUE(lines[0].endsWith(";Origem;Logger\r")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(";Logger;sala1\r")) << lines[1].toStdString();
 
     // A password on the command line is refused, and not repeated.
     program.start(
