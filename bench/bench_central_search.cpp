@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
         }
         const double deep = medianMs([&] { search.window({}, std::nullopt, rows / 2, 200); });
         std::printf("central_window_at_the_middle_by_offset_ms %.1f\n", deep);
+        const CallFilter month = period(at(90), at(120).addMSecs(-1));
+        const double inMonth = medianMs(
+            [&] { search.window(month, std::nullopt, search.summarize(month).calls / 2, 200); });
+        std::printf("central_window_at_the_middle_of_a_month_by_offset_ms %.1f\n", inMonth);
         const double latest = medianMs([&] { search.latestRevision(); });
         std::printf("central_latest_revision_ms %.2f\n", latest);
         std::printf("central_worst_window_ms %.1f\ncentral_worst_count_ms %.1f\n", worstWindow,

@@ -262,12 +262,16 @@ SearchSummary PostgresCallSearch::summarizeByRows(const CallFilter& filter) {
     return {integerAt(result.get(), 0, 0), integerAt(result.get(), 0, 1)};
 }
 
-SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
+namespace {
+
+// The filter's calls counted per day (UTC) with their talk time, as (day, n, t): whole days
+// from the tally, the part of a period's first and last day from the calls. Empty when the
+// tally cannot answer the filter, or the period lies within one day.
+std::optional<std::string> countsPerDay(const CallFilter& filter, PgParams& params) {
     if (!tallyAnswers(filter)) {
-        return summarizeByRows(filter);
+        return std::nullopt;
     }
-    // Whole days from the tally: [firstDay, endDay). The rest of the period, at most a part
-    // of a day at each end, from the calls.
+    // Whole days: [firstDay, endDay).
     std::optional<QDate> firstDay;
     std::optional<QDate> endDay;
     if (filter.startedFrom) {
@@ -278,9 +282,8 @@ SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
         endDay = filter.startedTo->toUTC().addMSecs(1).date();
     }
     if (firstDay && endDay && *firstDay >= *endDay) {
-        return summarizeByRows(filter);
+        return std::nullopt;
     }
-    PgParams params;
     Terms tally(params);
     if (firstDay) {
         tally.add("day >= " + tally.bind(firstDay->toString(Qt::ISODate).toStdString()) + "::date");
@@ -291,7 +294,7 @@ SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
         tally.add("day < " + tally.bind(endDay->toString(Qt::ISODate).toStdString()) + "::date");
     }
     addSharedTerms(filter, kTallyColumns, tally);
-    std::string sql = "SELECT calls, talk_ms FROM calls_tally WHERE " + tally.joined();
+    std::string sql = "SELECT day, calls, talk_ms FROM calls_tally WHERE " + tally.joined();
     Terms edges(params);
     std::string either;
     if (firstDay) {
@@ -308,13 +311,50 @@ SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
     if (!either.empty()) {
         edges.add("(" + either + ")");
         addSharedTerms(filter, kCallColumns, edges);
-        sql += std::string(" UNION ALL SELECT count(*), ") + kTalk + " FROM calls WHERE " +
-               edges.joined();
+        sql += std::string(" UNION ALL SELECT (started_utc AT TIME ZONE 'UTC')::date, count(*), ") +
+               kTalk + " FROM calls WHERE " + edges.joined() + " GROUP BY 1";
     }
-    const central::PgResult result =
-        run("SELECT coalesce(sum(n), 0), coalesce(sum(t), 0) FROM (" + sql + ") AS parts (n, t)",
-            params);
+    return "SELECT day, n, t FROM (" + sql + ") AS parts (day, n, t)";
+}
+
+}  // namespace
+
+SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
+    PgParams params;
+    const std::optional<std::string> perDay = countsPerDay(filter, params);
+    if (!perDay) {
+        return summarizeByRows(filter);
+    }
+    const central::PgResult result = run(
+        "SELECT coalesce(sum(n), 0), coalesce(sum(t), 0) FROM (" + *perDay + ") AS days", params);
     return {integerAt(result.get(), 0, 0), integerAt(result.get(), 0, 1)};
+}
+
+std::optional<PostgresCallSearch::Seek> PostgresCallSearch::seek(const CallFilter& filter,
+                                                                 qint64 offset) {
+    PgParams params;
+    const std::optional<std::string> perDay = countsPerDay(filter, params);
+    if (!perDay) {
+        return std::nullopt;
+    }
+    const central::PgResult days = run(
+        "SELECT day::text, sum(n) FROM (" + *perDay + ") AS days GROUP BY day ORDER BY day DESC",
+        params);
+    // The day that holds the row at `offset`, newest first: the rows before the next
+    // midnight are skipped by their count, those of the day by the offset left.
+    qint64 newer = 0;
+    for (int row = 0; row < PQntuples(days.get()); ++row) {
+        const qint64 count = integerAt(days.get(), row, 1);
+        if (newer + count > offset) {
+            const QDate day = QDate::fromString(textAt(days.get(), row, 0), Qt::ISODate);
+            if (!day.isValid()) {
+                return std::nullopt;  // the calls whose start could not be read, last of all
+            }
+            return Seek{midnightUtc(day.addDays(1)), offset - newer};
+        }
+        newer += count;
+    }
+    return std::nullopt;
 }
 
 std::vector<CallRecord> PostgresCallSearch::window(const CallFilter& filter,
@@ -332,8 +372,13 @@ std::vector<CallRecord> PostgresCallSearch::window(const CallFilter& filter,
         terms.add("started_utc <= " + started + "::timestamptz");
         terms.add("(started_utc, row_id) < (" + started + "::timestamptz, " +
                   terms.bind(std::to_string(after->id)) + "::bigint)");
-    } else {
-        tail += " OFFSET " + terms.bind(std::to_string(std::max<qint64>(0, offset))) + "::bigint";
+    } else if (offset > 0) {
+        // Deep into millions of rows an OFFSET reads all of them: start from the day instead.
+        const std::optional<Seek> from = seek(filter, offset);
+        if (from) {
+            terms.add("started_utc < " + terms.bind(timeText(from->before)) + "::timestamptz");
+        }
+        tail += " OFFSET " + terms.bind(std::to_string(from ? from->skip : offset)) + "::bigint";
     }
     const central::PgResult result =
         run(std::string("SELECT ") + kColumns + " FROM calls WHERE " + terms.joined() +

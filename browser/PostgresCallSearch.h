@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -37,6 +38,13 @@ class PostgresCallSearch final : public CallSearch {
     QString description() const;
 
   private:
+    // Where the row at `offset` of a search is found quickly: the rows started before a
+    // midnight, less those skipped. Empty when the server's count cannot tell.
+    struct Seek {
+        QDateTime before;
+        qint64 skip = 0;
+    };
+    std::optional<Seek> seek(const CallFilter& filter, qint64 offset);
     central::PgResult run(const std::string& sql, const central::PgParams& params);
 
     std::unique_ptr<central::PgConnection> connection_;

@@ -205,6 +205,12 @@ TEST_F(CentralBrowser, EverySearchFindsOnTheCentralCatalogueWhatItFindsInTheLogg
         EXPECT_EQ(central.summarizeByRows(example.filter).calls, expected.calls);
         const auto rows = central.window(example.filter, std::nullopt, 0, 1000);
         EXPECT_EQ(factsOf(rows), factsOf(own.window(example.filter, std::nullopt, 0, 1000)));
+        // A window anywhere by its place, as the logger's own catalogue has it.
+        for (const qint64 offset : {1, 9, 17, 33, 50, 63}) {
+            EXPECT_EQ(factsOf(central.window(example.filter, std::nullopt, offset, 5)),
+                      factsOf(own.window(example.filter, std::nullopt, offset, 5)))
+                << "at " << offset;
+        }
         // Pages by key and by offset are the same rows.
         if (rows.size() > 10) {
             const CallRecord& last = rows[6];
