@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
         {"absent_number", with([](CallFilter& f) { f.number = QStringLiteral("99999999"); })},
         {"two_digits", with([](CallFilter& f) { f.number = QStringLiteral("77"); })},
         {"at_least_four_minutes", with([](CallFilter& f) { f.minimumSeconds = 240; })},
+        {"at_least_four_minutes_in_a_month", with([](CallFilter& f) {
+             f = period(at(90), at(120));
+             f.minimumSeconds = 240;
+         })},
         {"at_least_four_minutes_in_a_day", with([](CallFilter& f) {
              f = period(at(200), at(201));
              f.minimumSeconds = 240;

@@ -137,6 +137,8 @@ std::vector<std::string> version2() {
         "DROP INDEX calls_started",
         "CREATE INDEX calls_started ON calls (started_utc DESC NULLS LAST, row_id DESC)",
         "CREATE INDEX calls_port_started ON calls (port, started_utc)",
+        // A minimum duration over a long period: counted from this index alone.
+        "CREATE INDEX calls_duration ON calls (duration_ms) INCLUDE (ready_utc)",
         "CREATE TABLE calls_tally (logger text NOT NULL, day date NOT NULL,"
         " direction text NOT NULL, answered boolean NOT NULL, ended boolean NOT NULL,"
         " outcome bigint NOT NULL, calls bigint NOT NULL, talk_ms bigint NOT NULL,"
