@@ -4,7 +4,6 @@
 
 #include "quindarel/LineOptions.h"
 #include "quindarel/LineWithAlarms.h"
-#include "quindarel/TrafficGenerator.h"
 #include "quindarel/r2/LineTraffic.h"
 
 namespace quindarel {
@@ -14,7 +13,9 @@ uint64_t linkSeed(uint32_t seed, int card) {
     return seed * 0x100000001b3ULL + static_cast<uint64_t>(card) * 7919;
 }
 
-std::unique_ptr<TrafficSource> lineTraffic(const Settings& settings, int64_t startMs,
+}  // namespace
+
+std::unique_ptr<TrafficSource> makeTraffic(const Settings& settings, int64_t startMs,
                                            QStringList* badKeys) {
     std::unique_ptr<TrafficSource> line;
     if (!settings.capture.isEmpty()) {
@@ -38,17 +39,6 @@ std::unique_ptr<TrafficSource> lineTraffic(const Settings& settings, int64_t sta
         links.emplace_back(card, settings.alarmsPerHour, linkSeed(settings.seed, card), startMs);
     }
     return std::make_unique<LineWithAlarms>(std::move(line), std::move(links));
-}
-
-}  // namespace
-
-std::unique_ptr<TrafficSource> makeTraffic(const Settings& settings, int64_t startMs,
-                                           QStringList* badKeys) {
-    // A capture is a line: it needs the decoder whatever the traffic setting says.
-    if (settings.traffic == Settings::Traffic::Events && settings.capture.isEmpty()) {
-        return std::make_unique<TrafficGenerator>(settings, startMs);
-    }
-    return lineTraffic(settings, startMs, badKeys);
 }
 
 }  // namespace quindarel

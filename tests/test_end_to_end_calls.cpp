@@ -1,6 +1,6 @@
-// Calls of the simulated library through the real window, on either of its traffic sources:
-// start, loggers on, some minutes of traffic, loggers off, stop, close; then the recordings,
-// counts, panes and trace.
+// Calls of the simulated library through the real window, in stereo and in mono: start,
+// loggers on, some minutes of traffic, loggers off, stop, close; then the recordings, counts,
+// panes and trace.
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -16,33 +16,18 @@ namespace calllog {
 
 namespace {
 
-struct Run {
-    int channels;
-    const char* traffic;
-};
-
-void PrintTo(const Run& run, std::ostream* os) {
-    *os << run.channels << " board(s), traffic=" << run.traffic;
-}
-
-class EndToEndCalls : public QuindarelWindow, public ::testing::WithParamInterface<Run> {
+class EndToEndCalls : public QuindarelWindow, public ::testing::WithParamInterface<int> {
   protected:
-    bool line() const { return QByteArray(GetParam().traffic) == "line"; }
     // What the forward side sends in an ordinary call: the line's variant asks for the
-    // category and the caller's number after the first digit; the event-level generator
-    // after the whole number.
-    QString forwardTones(const SeenTalk& talk) const {
+    // category and the caller's number after the first digit.
+    static QString forwardTones(const SeenTalk& talk) {
         const QByteArray& dnis = talk.e1Number;
-        const QByteArray tones = line()
-                                     ? dnis.left(1) + "1" + talk.callerId + "F" + dnis.mid(1) + "1"
-                                     : dnis + "1" + talk.callerId + "F1";
-        return QString::fromLatin1(tones);
+        return QString::fromLatin1(dnis.left(1) + "1" + talk.callerId + "F" + dnis.mid(1) + "1");
     }
 };
 
 TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
-    open("seed=11\nalarms_per_hour=30\nchannels=" + QByteArray::number(GetParam().channels) +
-         "\ntraffic=" + GetParam().traffic + "\n");
+    open("seed=11\nalarms_per_hour=30\nchannels=" + QByteArray::number(GetParam()) + "\n");
     click("btnInicia");
     click("btnLoggerOn");
     control->advance(4 * 60'000);
@@ -64,7 +49,7 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
             const WavFacts wav = readWav(path);
             ASSERT_TRUE(wav.opened);
             EXPECT_EQ(wav.sampleRate, 8000);
-            EXPECT_EQ(wav.channels, GetParam().channels);
+            EXPECT_EQ(wav.channels, GetParam());
             EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
             const int64_t end = talk.end < 0 ? loggersOff : talk.end;
             EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
@@ -102,8 +87,7 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     const QString forwardMf =
         tracedOn(port, QStringLiteral("MF ---------------------> ")).remove(QLatin1Char('|'));
     EXPECT_TRUE(forwardMf.contains(forwardTones(*talk))) << forwardMf.toStdString();
-    EXPECT_TRUE(
-        tracedOn(port + 30, QStringLiteral("MF --------> ")).startsWith(line() ? "5|" : "1|"));
+    EXPECT_TRUE(tracedOn(port + 30, QStringLiteral("MF --------> ")).startsWith("5|"));
     EXPECT_TRUE(tracedOn(port, QStringLiteral("R2 --------------------------> ")).startsWith("1|"));
     EXPECT_TRUE(tracedOn(port + 30, QStringLiteral("R2 ---> ")).startsWith("13|"));
     EXPECT_TRUE(tracedOn(port, QStringLiteral("(OnCallerID) - CallerID:"))
@@ -112,12 +96,9 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
     EXPECT_TRUE(form->close());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, EndToEndCalls,
-                         ::testing::Values(Run{2, "line"}, Run{1, "line"}, Run{2, "events"},
-                                           Run{1, "events"}),
-                         [](const ::testing::TestParamInfo<Run>& run) {
-                             return std::string(run.param.traffic) +
-                                    std::to_string(run.param.channels) + "ch";
+INSTANTIATE_TEST_SUITE_P(Sources, EndToEndCalls, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& run) {
+                             return "line" + std::to_string(run.param) + "ch";
                          });
 
 // The operator types filters that are no number while calls come and go on both boards:

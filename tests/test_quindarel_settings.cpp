@@ -36,7 +36,6 @@ TEST_F(QuindarelSettings, DefaultsServeWithoutAFile) {
     EXPECT_EQ(s.boards, 2);
     EXPECT_EQ(s.channels, 2);
     EXPECT_TRUE(s.faults.empty());
-    EXPECT_EQ(s.traffic, quindarel::Settings::Traffic::Line);
     EXPECT_TRUE(s.capture.isEmpty());
     EXPECT_TRUE(warnings.isEmpty());
 }
@@ -44,7 +43,7 @@ TEST_F(QuindarelSettings, DefaultsServeWithoutAFile) {
 TEST_F(QuindarelSettings, ReadsTheFileInConfigPath) {
     writeIni(
         "boards=3\nseed=77\ncalls_per_hour=120\ncall_seconds=15\nalarms_per_hour=0\n"
-        "channels=1\ntraffic=Events\n");
+        "channels=1\ntraffic=Line\n");
     start();
     const quindarel::Settings& s = control->settings();
     EXPECT_EQ(s.boards, 3);
@@ -53,8 +52,8 @@ TEST_F(QuindarelSettings, ReadsTheFileInConfigPath) {
     EXPECT_EQ(s.callSeconds, 15);
     EXPECT_EQ(s.alarmsPerHour, 0);
     EXPECT_EQ(s.channels, 1);
-    EXPECT_EQ(s.traffic, quindarel::Settings::Traffic::Events);
     EXPECT_EQ(control->GetPortCount(), 180);
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 TEST_F(QuindarelSettings, ConfigPathWithBackslashesIsFound) {
@@ -151,6 +150,7 @@ const BadValue kBadValues[] = {
     {"fail=RecordFile", "fail"},
     {"fail=RecordFile:x", "fail"},
     {"traffic=calls", "traffic"},
+    {"traffic=events", "traffic"},                 // the event-level generator is gone
     {"capture=/nonexistent/line.cap", "capture"},  // only known bad once opened
 };
 
@@ -163,7 +163,6 @@ void expectDefaults(const quindarel::Settings& s, double alarmsPerHour) {
     EXPECT_EQ(s.alarmsPerHour, alarmsPerHour);
     EXPECT_EQ(s.channels, defaults.channels);
     EXPECT_TRUE(s.faults.empty());
-    EXPECT_EQ(s.traffic, defaults.traffic);
 }
 
 TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {

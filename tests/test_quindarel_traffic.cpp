@@ -11,12 +11,14 @@ namespace {
 using board::DispatchId;
 using quindarel::LibraryEvent;
 
-// The events of one call on a time slot, gathered from its forward and backward ports.
+// The events of one call on a time slot, gathered from its two ports: the seizing side's
+// and the answering side's (either direction may seize).
 struct SeenCall {
-    QByteArray forwardMf;
-    QByteArray backwardMf;
-    std::vector<int> forwardR2;
-    std::vector<int> backwardR2;
+    bool seizedForward = true;  // seized on the slot's forward port
+    QByteArray seizingMf;
+    QByteArray answeringMf;
+    std::vector<int> seizingR2;
+    std::vector<int> answeringR2;
     std::vector<int> progress;
     QString callerIdEvent;
     QByteArray callerId;  // what vt_GetCallerId gave at the answer
@@ -33,21 +35,25 @@ class QuindarelTraffic : public QuindarelFixture {
             eventTimes.push_back(control->nowMs());
             const int slotPort = (event.a - 1) % 60 < 30 ? event.a : event.a - 30;
             std::vector<SeenCall>& calls = callsOn[slotPort];
-            if (event.id == DispatchId::OnR2Received && event.a == slotPort && event.b == 1) {
+            const bool forward = event.a == slotPort;
+            bool& idle = idleSlot.try_emplace(slotPort, true).first->second;
+            if (event.id == DispatchId::OnR2Received && event.b == 1 && idle) {
                 calls.emplace_back();  // a seizure begins a call
+                calls.back().seizedForward = forward;
+                idle = false;
             }
             if (calls.empty() || event.id == DispatchId::OnE1Alarm ||
                 event.id == DispatchId::OnErrorDetected) {
                 return;
             }
             SeenCall& call = calls.back();
-            const bool forward = event.a == slotPort;
+            const bool seizing = forward == call.seizedForward;
             switch (event.id) {
                 case DispatchId::OnR2Received:
-                    (forward ? call.forwardR2 : call.backwardR2).push_back(event.b);
+                    (seizing ? call.seizingR2 : call.answeringR2).push_back(event.b);
                     break;
                 case DispatchId::OnDigitDetected:
-                    (forward ? call.forwardMf : call.backwardMf) += static_cast<char>(event.b);
+                    (seizing ? call.seizingMf : call.answeringMf) += static_cast<char>(event.b);
                     break;
                 case DispatchId::OnCallerID:
                     call.callerIdEvent = event.text;
@@ -62,6 +68,7 @@ class QuindarelTraffic : public QuindarelFixture {
                         call.e1Number = buffer;
                         call.direction = control->GetLoggerDirection(event.a);
                     }
+                    idle = event.b == 23;
                     break;
                 }
                 default:
@@ -71,6 +78,7 @@ class QuindarelTraffic : public QuindarelFixture {
     }
 
     std::map<int, std::vector<SeenCall>> callsOn;
+    std::map<int, bool> idleSlot;  // by the slot's forward port
 };
 
 TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
@@ -100,7 +108,7 @@ TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
 }
 
 TEST_F(QuindarelTraffic, CallsFollowTheCompelledSequence) {
-    writeIni("traffic=events\ncalls_per_hour=600\nalarms_per_hour=0\n");
+    writeIni("calls_per_hour=600\nalarms_per_hour=0\n");
     watchCalls();
     start();
     createLoggers(1, 30);
@@ -113,34 +121,39 @@ TEST_F(QuindarelTraffic, CallsFollowTheCompelledSequence) {
     for (const auto& [port, calls] : callsOn) {
         SCOPED_TRACE(port);
         for (const SeenCall& call : calls) {
-            if (call.forwardR2.size() < 2 || call.backwardR2.size() < 2) {
+            if (call.progress.empty() || call.progress.back() != 23) {
                 continue;  // still under way when the clock stopped
             }
-            EXPECT_EQ(call.forwardR2.front(), 1);    // seizure
-            EXPECT_EQ(call.backwardR2.front(), 13);  // seizure acknowledged
-            EXPECT_EQ(call.forwardR2.back(), 9);     // clear-forward
-            EXPECT_EQ(call.backwardR2.back(), 9);    // back to idle
-            ASSERT_FALSE(call.progress.empty());
+            EXPECT_EQ(call.seizingR2.front(), 1);     // seizure
+            EXPECT_EQ(call.answeringR2.front(), 13);  // seizure acknowledged
+            EXPECT_EQ(call.seizingR2.back(), 9);      // clear-forward
+            EXPECT_EQ(call.answeringR2.back(), 9);    // back to idle
+            ASSERT_GE(call.progress.size(), 2u);
             const int b = call.progress.front();
             EXPECT_GE(b, 1);
             EXPECT_LE(b, 7);
-            EXPECT_EQ(call.backwardMf.back(), '0' + b);  // the group B signal
-            if (call.progress.size() == 1) {
+            EXPECT_EQ(call.answeringMf.back(), '0' + b);  // the group B signal
+            if (call.progress[1] != 22) {
                 ++unanswered;
-                EXPECT_TRUE(b == 2 || b == 3 || b == 4 || b == 7) << b;
+                EXPECT_EQ(call.progress.size(), 2u);
                 continue;
             }
             ++answered;
-            EXPECT_EQ(call.progress[1], 22);
-            EXPECT_EQ(call.progress.back(), 23);
-            // Digits of the called number under A-1, category and caller number under
-            // A-5, end of number, A-3, category II and the B signal.
-            EXPECT_EQ(call.forwardMf, call.e1Number + "1" + call.callerId + "F1");
-            EXPECT_EQ(call.backwardMf, QByteArray(call.e1Number.size(), '1') + "55" +
-                                           QByteArray(call.callerId.size(), '5') + "3" +
-                                           static_cast<char>('0' + b));
+            EXPECT_TRUE(b == 1 || b == 5 || b == 6) << b;
+            // The first digit of the called number under A-5, the category and the caller's
+            // number under A-5, its end (I-15), the other digits under A-1 up to A-3 (sent
+            // after a pause when the called exchange waits for the number's end), then
+            // category II and the group B signal.
+            const QByteArray& dnis = call.e1Number;
+            ASSERT_GE(dnis.size(), 2);
+            EXPECT_EQ(call.seizingMf, dnis.left(1) + "1" + call.callerId + "F" + dnis.mid(1) + "1");
+            const QByteArray head = "55" + QByteArray(call.callerId.size(), '5');
+            const QByteArray tail = "3" + QByteArray(1, static_cast<char>('0' + b));
+            EXPECT_TRUE(call.answeringMf == head + QByteArray(dnis.size() - 1, '1') + tail ||
+                        call.answeringMf == head + QByteArray(dnis.size(), '1') + tail)
+                << call.answeringMf.toStdString();
             EXPECT_EQ(call.callerIdEvent, QString::fromLatin1(call.callerId));
-            EXPECT_FALSE(call.callerId.isEmpty());
+            EXPECT_EQ(call.direction, call.seizedForward ? 1 : 2);
             directions.insert(call.direction);
         }
     }
