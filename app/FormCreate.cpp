@@ -3,28 +3,20 @@
 #include <QFileInfo>
 
 #include "app/TForm1Cls.h"
+#include "core/LibraryText.h"
 #include "core/StatusTexts.h"
 #include "core/Windows1252.h"
 
 namespace calllog {
 
-namespace {
-
-// Reads a library text buffer up to its first NUL, never past its end.
-QString bufferText(const char* buffer, int size) {
-    return fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
-}
-
-}  // namespace
-
 void TForm1Cls::FormCreate() {
     char version[board::kTextBufferSize] = {};
 
     for (const int16_t selector : {0, 1}) {
-        if (qdr->GetVersionText(board::bufferAddress(version), selector) != 0) {
+        if (qdr->GetVersionText(version, selector) != 0) {
             AddStatusLine(0, versionLine(selector, nullptr));
         } else {
-            const QString text = bufferText(version, sizeof version);
+            const QString text = fromWindows1252(libraryText(version));
             AddStatusLine(0, versionLine(selector, &text));
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include <QString>
-#include <QVariant>
 
 namespace calllog::board {
 
@@ -13,16 +13,8 @@ class BoardEvents;
 // when the text is shorter).
 inline constexpr int kTextBufferSize = 256;
 
-// Wraps the address of a caller-owned text buffer the way the control's variant
-// arguments carry it. The address is kept pointer-sized: a 32-bit integer would cut
-// it on a 64-bit build.
-inline QVariant bufferAddress(char* buffer) {
-    return QVariant::fromValue(reinterpret_cast<quintptr>(buffer));
-}
-
-inline char* bufferFromAddress(const QVariant& address) {
-    return reinterpret_cast<char*>(address.value<quintptr>());
-}
+// A caller-owned text buffer: its size travels with it, so the control cannot write past it.
+using TextBuffer = std::span<char, kTextBufferSize>;
 
 // The board control Tquindarel as the logger sees it: its operations, properties
 // and events (ids in DispatchId.h). Ports, counts and codes are 16-bit signed;
@@ -33,19 +25,19 @@ class BoardControl {
 
     virtual int16_t StartLibrary() = 0;  // 1
     virtual int16_t StopLibrary() = 0;   // 2
-    // Fills the buffer behind `buffer` (kTextBufferSize bytes) with the code's text.
-    virtual int16_t GetErrorText(int16_t code, const QVariant& buffer) = 0;  // 224
+    // Fills `buffer` with the code's text.
+    virtual int16_t GetErrorText(int16_t code, TextBuffer buffer) = 0;  // 224
     // selector 0: the library's version, 1: the control's.
-    virtual int16_t GetVersionText(const QVariant& buffer, int16_t selector) = 0;  // 252
-    virtual int16_t Op100(int16_t value) = 0;                                      // 100
-    virtual int16_t GetPortCount() = 0;                                            // 119
-    virtual int16_t Count120() = 0;                                                // 120
-    virtual int16_t Op153(int16_t index, int16_t value) = 0;                       // 153
-    virtual int16_t Op168(int16_t index, int16_t value) = 0;                       // 168
-    virtual int16_t Op9(int16_t port, int32_t value) = 0;                          // 9
-    virtual int16_t CreateLogger(int16_t port, int16_t mode) = 0;                  // 126
-    virtual int16_t DestroyLogger(int16_t port) = 0;                               // 127
-    virtual int16_t SetSilenceThreshold(int16_t port, int16_t decibels) = 0;       // 227
+    virtual int16_t GetVersionText(TextBuffer buffer, int16_t selector) = 0;  // 252
+    virtual int16_t Op100(int16_t value) = 0;                                 // 100
+    virtual int16_t GetPortCount() = 0;                                       // 119
+    virtual int16_t Count120() = 0;                                           // 120
+    virtual int16_t Op153(int16_t index, int16_t value) = 0;                  // 153
+    virtual int16_t Op168(int16_t index, int16_t value) = 0;                  // 168
+    virtual int16_t Op9(int16_t port, int32_t value) = 0;                     // 9
+    virtual int16_t CreateLogger(int16_t port, int16_t mode) = 0;             // 126
+    virtual int16_t DestroyLogger(int16_t port) = 0;                          // 127
+    virtual int16_t SetSilenceThreshold(int16_t port, int16_t decibels) = 0;  // 227
     // format 2 is PCM WAVE.
     virtual int16_t SetRecordFormat(int16_t port, int16_t format) = 0;  // 24
     virtual int16_t EnableInputBuffer(int16_t port, int16_t flag) = 0;  // 179

@@ -5,9 +5,6 @@
 
 namespace calllog::board {
 
-inline constexpr int kPortsPerBoard = 60;
-inline constexpr int kLoggerPortsPerBoard = 30;
-
 // The ports that carry a logger: the first 30 of each board's 60, board by board in
 // ascending order. Ports are 16-bit on the control, so the plan ends at the last port
 // that fits rather than handing the library a wrapped number.

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include "app/TForm1Cls.h"
+#include "core/LibraryText.h"
 #include "core/StatusTexts.h"
 #include "core/Windows1252.h"
 
@@ -19,11 +20,6 @@ class BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// The library's text ends at its first NUL or at the buffer's end, whichever comes first.
-QString bufferText(const char* buffer, int size) {
-    return fromWindows1252(QByteArrayView(buffer, qstrnlen(buffer, size)));
-}
-
 }  // namespace
 
 void TForm1Cls::cmdInicia_Click() {
@@ -31,10 +27,10 @@ void TForm1Cls::cmdInicia_Click() {
     {
         const BusyCursor busy;
         status = qdr->StartLibrary();
-        qdr->GetErrorText(status, board::bufferAddress(LibErrorText));
+        qdr->GetErrorText(status, LibErrorText);
     }
     if (status != 0) {
-        AddStatusLine(0, libraryStartFailed(status, bufferText(LibErrorText, sizeof LibErrorText)));
+        AddStatusLine(0, libraryStartFailed(status, fromWindows1252(libraryText(LibErrorText))));
         return;
     }
     AddStatusLine(0, libraryStarted());

@@ -1,19 +1,18 @@
 #include "core/Arrows.h"
 
+#include "core/PortGeometry.h"
+
 namespace calllog {
 namespace {
 
-constexpr int kSpanPorts = 60;
-constexpr int kTimeSlots = 30;
-
 bool firstDirection(int port) {
-    return SpanPosition(port) <= kTimeSlots;
+    return SpanPosition(port) <= kSlotsPerBoard;
 }
 
 }  // namespace
 
 int SpanPosition(int port) {
-    return port < 1 ? 1 : (port - 1) % kSpanPorts + 1;
+    return port < 1 ? 1 : spanPosition(port);
 }
 
 QString r2Arrow(int port) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/IntegerConversion.h"
+#include "core/PortGeometry.h"
 
 namespace calllog {
 
@@ -38,7 +39,7 @@ std::optional<bool> channelFilterPasses(int port, QStringView filterText) {
     if (!channel) {
         return std::nullopt;
     }
-    return port == int64_t{*channel} || port == int64_t{*channel} + 30;
+    return port == int64_t{*channel} || port == int64_t{*channel} + kSlotsPerBoard;
 }
 
 }  // namespace calllog

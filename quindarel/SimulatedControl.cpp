@@ -5,11 +5,12 @@
 
 #include <QtDebug>
 
+#include "core/PortGeometry.h"
 #include "quindarel/ControlRegistry.h"
 #include "quindarel/DefaultTraffic.h"
 #include "quindarel/EventDispatcher.h"
 #include "quindarel/LibraryClock.h"
-#include "quindarel/PortMap.h"
+#include "quindarel/LibraryLimits.h"
 
 namespace quindarel {
 namespace {
@@ -17,13 +18,9 @@ namespace {
 constexpr int16_t kDriverVersion = 412;
 constexpr int16_t kFirmwareVersion = 37;
 
-void copyText(const QVariant& address, const char* text) {
-    char* buffer = board::bufferFromAddress(address);
-    if (buffer == nullptr) {
-        return;
-    }
-    std::strncpy(buffer, text, board::kTextBufferSize - 1);
-    buffer[board::kTextBufferSize - 1] = '\0';
+void copyText(board::TextBuffer buffer, const char* text) {
+    std::strncpy(buffer.data(), text, buffer.size() - 1);
+    buffer.back() = '\0';
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ SimulatedControl::SimulatedControl(ControlOptions options)
       dispatcher_(std::make_unique<EventDispatcher>()),
       clock_(std::make_unique<LibraryClock>(options.realTimeClock,
                                             [this](int64_t now) { onTick(now); })),
-      calls_(static_cast<size_t>(kMaxBoards * kSlotsPerBoard)),
+      calls_(static_cast<size_t>(kMaxBoards * calllog::kSlotsPerBoard)),
       recorder_([this](int port) { onWriteFailure(port); }) {
     ControlRegistry::enlist(this);
 }
@@ -58,7 +55,7 @@ int16_t SimulatedControl::StartLibrary() {
     }
     started_ = true;
     boards_ = settings_.boards;
-    ports_.assign(static_cast<size_t>(boards_ * kPortsPerBoard + 1), PortState{});
+    ports_.assign(static_cast<size_t>(boards_ * calllog::kPortsPerBoard + 1), PortState{});
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
     source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys);
@@ -89,12 +86,12 @@ int16_t SimulatedControl::StopLibrary() {
     return kOk;
 }
 
-int16_t SimulatedControl::GetErrorText(int16_t code, const QVariant& buffer) {
+int16_t SimulatedControl::GetErrorText(int16_t code, board::TextBuffer buffer) {
     copyText(buffer, errorText(code));
     return kOk;
 }
 
-int16_t SimulatedControl::GetVersionText(const QVariant& buffer, int16_t selector) {
+int16_t SimulatedControl::GetVersionText(board::TextBuffer buffer, int16_t selector) {
     if (const int16_t fault = settings_.faults.codeFor("GetVersionText")) {
         return fault;
     }
@@ -116,7 +113,7 @@ int16_t SimulatedControl::Op100(int16_t value) {
 }
 
 int16_t SimulatedControl::GetPortCount() {
-    return started_ ? static_cast<int16_t>(boards_ * kPortsPerBoard) : int16_t{0};
+    return started_ ? static_cast<int16_t>(boards_ * calllog::kPortsPerBoard) : int16_t{0};
 }
 
 int16_t SimulatedControl::Count120() {

@@ -37,8 +37,8 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
 
     int16_t StartLibrary() override;
     int16_t StopLibrary() override;
-    int16_t GetErrorText(int16_t code, const QVariant& buffer) override;
-    int16_t GetVersionText(const QVariant& buffer, int16_t selector) override;
+    int16_t GetErrorText(int16_t code, board::TextBuffer buffer) override;
+    int16_t GetVersionText(board::TextBuffer buffer, int16_t selector) override;
     int16_t Op100(int16_t value) override;
     int16_t GetPortCount() override;
     int16_t Count120() override;

@@ -1,7 +1,8 @@
 // The control's loggers and recordings.
 #include <QtDebug>
 
-#include "quindarel/PortMap.h"
+#include "core/PortGeometry.h"
+#include "quindarel/LibraryLimits.h"
 #include "quindarel/SimulatedControl.h"
 
 namespace quindarel {
@@ -14,7 +15,7 @@ constexpr int16_t kPcmWave = 2;
 }  // namespace
 
 bool SimulatedControl::validPort(int port) const {
-    return port >= 1 && port <= boards_ * kPortsPerBoard;
+    return port >= 1 && port <= boards_ * calllog::kPortsPerBoard;
 }
 
 int16_t SimulatedControl::refusal(const char* operation, int port, bool needsLogger) const {
@@ -69,10 +70,10 @@ void SimulatedControl::updateMonitoring(int port) {
     if (!source_) {
         return;
     }
-    const int card = cardOfPort(port);
-    const int slot = slotOfPort(port);
-    const bool monitored = ports_[static_cast<size_t>(forwardPort(card, slot))].logger ||
-                           ports_[static_cast<size_t>(backwardPort(card, slot))].logger;
+    const int card = calllog::boardOfPort(port);
+    const int slot = calllog::slotOfPort(port);
+    const bool monitored = ports_[static_cast<size_t>(calllog::forwardPort(card, slot))].logger ||
+                           ports_[static_cast<size_t>(calllog::backwardPort(card, slot))].logger;
     source_->setMonitored(card, slot, monitored);
 }
 
@@ -138,10 +139,11 @@ bool SimulatedControl::recording(int port) const {
 }
 
 CallData SimulatedControl::callOf(int port) const {
-    if (port < 1 || port > kMaxBoards * kPortsPerBoard) {
+    if (port < 1 || port > kMaxBoards * calllog::kPortsPerBoard) {
         return {};
     }
-    const int index = (cardOfPort(port) - 1) * kSlotsPerBoard + slotOfPort(port) - 1;
+    const int index =
+        (calllog::boardOfPort(port) - 1) * calllog::kSlotsPerBoard + calllog::slotOfPort(port) - 1;
     return calls_[static_cast<size_t>(index)];
 }
 
@@ -177,7 +179,8 @@ void SimulatedControl::endRecording(int port, bool) {
     post(LibraryEvent(board::DispatchId::OnRecordStop, port,
                       whole ? int16_t{kOk} : int16_t{kWriteFailed}));
     if (!whole) {
-        post(LibraryEvent(board::DispatchId::OnErrorDetected, cardOfPort(port), kWriteFailed));
+        post(LibraryEvent(board::DispatchId::OnErrorDetected, calllog::boardOfPort(port),
+                          kWriteFailed));
     }
 }
 
@@ -187,7 +190,8 @@ void SimulatedControl::onWriteFailure(int port) {
                                 "permissão); a gravação foi encerrada")
                                 .arg(port);
     post(LibraryEvent(board::DispatchId::OnRecordStop, port, kWriteFailed));
-    post(LibraryEvent(board::DispatchId::OnErrorDetected, cardOfPort(port), kWriteFailed));
+    post(
+        LibraryEvent(board::DispatchId::OnErrorDetected, calllog::boardOfPort(port), kWriteFailed));
 }
 
 }  // namespace quindarel

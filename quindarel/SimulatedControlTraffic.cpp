@@ -1,5 +1,6 @@
 // What the traffic source reports, turned into the control's events.
-#include "quindarel/PortMap.h"
+#include "core/PortGeometry.h"
+#include "quindarel/LibraryLimits.h"
 #include "quindarel/SimulatedControl.h"
 
 namespace quindarel {
@@ -19,10 +20,10 @@ void SimulatedControl::callerId(int port, const QString& number) {
 }
 
 void SimulatedControl::callData(int card, int slot, const CallData& call) {
-    if (card < 1 || card > kMaxBoards || slot < 1 || slot > kSlotsPerBoard) {
+    if (card < 1 || card > kMaxBoards || slot < 1 || slot > calllog::kSlotsPerBoard) {
         return;
     }
-    calls_[static_cast<size_t>((card - 1) * kSlotsPerBoard + slot - 1)] = call;
+    calls_[static_cast<size_t>((card - 1) * calllog::kSlotsPerBoard + slot - 1)] = call;
 }
 
 void SimulatedControl::loggerEvent(int port, int status) {

@@ -7,16 +7,6 @@
 
 namespace quindarel {
 
-// Ports of the library: board b (1-based) owns ports (b-1)*60+1 to (b-1)*60+60. Time slot
-// s (1-30) of board b is seen on two ports: (b-1)*60+s carries the forward direction (from
-// the side that seized, as seen from the network) and (b-1)*60+30+s the backward one.
-inline int forwardPort(int card, int slot) {
-    return (card - 1) * 60 + slot;
-}
-inline int backwardPort(int card, int slot) {
-    return (card - 1) * 60 + 30 + slot;
-}
-
 // The call that a time slot carries, as vt_GetCallerId, vt_GetE1Number and
 // GetLoggerDirection report it.
 struct CallData {

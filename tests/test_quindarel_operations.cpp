@@ -89,7 +89,7 @@ const MisuseCase kMisuses[] = {
     {"version selector 2", false,
      [](SimulatedControl& c, auto&) {
          char buffer[256];
-         return c.GetVersionText(board::bufferAddress(buffer), 2);
+         return c.GetVersionText(buffer, 2);
      },
      q::kBadSelector},
 };
@@ -129,9 +129,9 @@ TEST_F(QuindarelOperations, EveryCodeHasAPortugueseText) {
 
 TEST_F(QuindarelOperations, VersionsCountsAndDriverStateFollowStartAndStop) {
     char buffer[256];
-    ASSERT_EQ(control->GetVersionText(board::bufferAddress(buffer), 0), 0);
+    ASSERT_EQ(control->GetVersionText(buffer, 0), 0);
     EXPECT_STRNE(buffer, "");
-    ASSERT_EQ(control->GetVersionText(board::bufferAddress(buffer), 1), 0);
+    ASSERT_EQ(control->GetVersionText(buffer, 1), 0);
     EXPECT_STRNE(buffer, "");
     EXPECT_FALSE(control->DriverEnabled());
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "core/PortGeometry.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/QuindarelFixture.h"
 
@@ -33,7 +34,8 @@ class QuindarelTraffic : public QuindarelFixture {
         control->setEventTap([this](const LibraryEvent& event) {
             events.push_back(event);
             eventTimes.push_back(control->nowMs());
-            const int slotPort = (event.a - 1) % 60 < 30 ? event.a : event.a - 30;
+            const int slotPort =
+                calllog::forwardPort(calllog::boardOfPort(event.a), calllog::slotOfPort(event.a));
             std::vector<SeenCall>& calls = callsOn[slotPort];
             const bool forward = event.a == slotPort;
             bool& idle = idleSlot.try_emplace(slotPort, true).first->second;

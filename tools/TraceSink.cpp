@@ -2,6 +2,7 @@
 
 #include "core/AlarmText.h"
 #include "core/Arrows.h"
+#include "core/PortGeometry.h"
 #include "core/ProgressText.h"
 #include "core/StatusTexts.h"
 #include "core/Windows1252.h"
@@ -49,7 +50,7 @@ void TraceSink::callerId(int port, const QString& number) {
 }
 
 void TraceSink::callData(int card, int slot, const quindarel::CallData& call) {
-    calls_[quindarel::forwardPort(card, slot)] = call;
+    calls_[calllog::forwardPort(card, slot)] = call;
 }
 
 void TraceSink::loggerEvent(int port, int status) {

@@ -16,7 +16,9 @@ int fillCallerData(const char* text, char* buffer) {
 }  // namespace
 
 BenchWindow::BenchWindow() {
-    auto board = std::make_unique<BenchBoard>();
+    auto board = std::make_unique<FakeBoard>();
+    board->keepCalls = false;
+    board->startEnablesDriver = false;
     board_ = board.get();
     board::LibraryFunctions library;
     library.vt_GetCallerId = [](int, char* buffer) { return fillCallerData("1133334444", buffer); };

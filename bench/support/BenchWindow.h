@@ -6,12 +6,13 @@
 #include <QTemporaryDir>
 
 #include "app/TForm1Cls.h"
-#include "bench/support/BenchBoard.h"
+#include "tests/support/FakeBoard.h"
 
 namespace calllog {
 
 // The real window with the machine's clock, shown on the current platform, around a
-// board that accepts everything; its program folder is a temporary one.
+// fake board that accepts everything and keeps no record; its program folder is a
+// temporary one.
 class BenchWindow {
   public:
     BenchWindow();
@@ -28,7 +29,7 @@ class BenchWindow {
 
   private:
     QTemporaryDir folder_;
-    BenchBoard* board_ = nullptr;
+    FakeBoard* board_ = nullptr;
     std::unique_ptr<TForm1Cls> form_;
 };
 

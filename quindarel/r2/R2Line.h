@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "core/PortGeometry.h"
+
 namespace quindarel::r2 {
 
-inline constexpr int kSlots = 30;
+inline constexpr int kSlots = calllog::kSlotsPerBoard;
 // The line moves in 1 ms steps: 8 samples of each time slot and direction.
 inline constexpr int kTickSamples = 8;
 inline constexpr int kSampleRate = 8000;

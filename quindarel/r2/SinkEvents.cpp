@@ -5,7 +5,8 @@
 namespace quindarel::r2 {
 
 int SinkEvents::portOf(int link, int slot, int dir) {
-    return dir == kFromNetwork ? forwardPort(link + 1, slot) : backwardPort(link + 1, slot);
+    return dir == kFromNetwork ? calllog::forwardPort(link + 1, slot)
+                               : calllog::backwardPort(link + 1, slot);
 }
 
 void SinkEvents::lineSignal(int link, int slot, int dir, int abcd) {

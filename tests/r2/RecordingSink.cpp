@@ -1,12 +1,14 @@
 #include "RecordingSink.h"
 
+#include "core/PortGeometry.h"
+
 void RecordingSink::callerId(int port, const QString& number) {
     events.push_back({'I', port, 0, number.toStdString()});
 }
 
 void RecordingSink::callData(int card, int slot, const quindarel::CallData& call) {
     calls[{card, slot}] = call;
-    const int port = quindarel::forwardPort(card, slot);
+    const int port = calllog::forwardPort(card, slot);
     events.push_back({'D', port, call.direction,
                       call.callerId.toStdString() + "/" + call.e1Number.toStdString()});
 }

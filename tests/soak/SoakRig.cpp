@@ -12,6 +12,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include "board/ForwardingControl.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/LibraryTimeClock.h"
 
@@ -20,61 +21,21 @@ namespace calllog {
 using board::DispatchId;
 
 // The simulated control as the window sees it, noting where each recording goes.
-class SoakRig::ObservedControl final : public board::BoardControl {
+class SoakRig::ObservedControl final : public board::ForwardingControl {
   public:
     ObservedControl(std::unique_ptr<quindarel::SimulatedControl> control,
                     std::map<int, std::deque<QString>>& paths)
-        : control_(std::move(control)), paths_(paths) {}
+        : ForwardingControl(std::move(control)), paths_(paths) {}
 
-    int16_t StartLibrary() override { return control_->StartLibrary(); }
-    int16_t StopLibrary() override { return control_->StopLibrary(); }
-    int16_t GetErrorText(int16_t code, const QVariant& buffer) override {
-        return control_->GetErrorText(code, buffer);
-    }
-    int16_t GetVersionText(const QVariant& buffer, int16_t selector) override {
-        return control_->GetVersionText(buffer, selector);
-    }
-    int16_t Op100(int16_t value) override { return control_->Op100(value); }
-    int16_t GetPortCount() override { return control_->GetPortCount(); }
-    int16_t Count120() override { return control_->Count120(); }
-    int16_t Op153(int16_t index, int16_t value) override { return control_->Op153(index, value); }
-    int16_t Op168(int16_t index, int16_t value) override { return control_->Op168(index, value); }
-    int16_t Op9(int16_t port, int32_t value) override { return control_->Op9(port, value); }
-    int16_t CreateLogger(int16_t port, int16_t mode) override {
-        return control_->CreateLogger(port, mode);
-    }
-    int16_t DestroyLogger(int16_t port) override { return control_->DestroyLogger(port); }
-    int16_t SetSilenceThreshold(int16_t port, int16_t decibels) override {
-        return control_->SetSilenceThreshold(port, decibels);
-    }
-    int16_t SetRecordFormat(int16_t port, int16_t format) override {
-        return control_->SetRecordFormat(port, format);
-    }
-    int16_t EnableInputBuffer(int16_t port, int16_t flag) override {
-        return control_->EnableInputBuffer(port, flag);
-    }
-    int16_t DisableInputBuffer(int16_t port) override { return control_->DisableInputBuffer(port); }
-    int16_t GetLoggerDirection(int16_t port) override { return control_->GetLoggerDirection(port); }
     int16_t RecordFile(int16_t port, const QString& path, const QString& second) override {
-        const int16_t status = control_->RecordFile(port, path, second);
+        const int16_t status = ForwardingControl::RecordFile(port, path, second);
         if (status == 0) {
             paths_[port].push_back(path);
         }
         return status;
     }
-    int16_t StopRecordFile(int16_t port) override { return control_->StopRecordFile(port); }
-    int16_t NumBoards() const override { return control_->NumBoards(); }
-    int16_t FirmwareVersion() const override { return control_->FirmwareVersion(); }
-    int16_t DriverVersion() const override { return control_->DriverVersion(); }
-    bool DriverEnabled() const override { return control_->DriverEnabled(); }
-    QString ConfigPath() const override { return control_->ConfigPath(); }
-    void setConfigPath(const QString& path) override { control_->setConfigPath(path); }
-    QString StockSigPath() const override { return control_->StockSigPath(); }
-    void setStockSigPath(const QString& path) override { control_->setStockSigPath(path); }
-    void setEventSink(board::BoardEvents* sink) override { control_->setEventSink(sink); }
 
   private:
-    std::unique_ptr<quindarel::SimulatedControl> control_;
     std::map<int, std::deque<QString>>& paths_;
 };
 

@@ -14,11 +14,13 @@
 namespace calllog {
 
 // A scripted board control: records every call in order as "Name(arg,arg)" and answers
-// with programmed statuses and values.
+// with programmed statuses and values. Tests, fuzz targets and benchmarks share it.
 class FakeBoard final : public board::BoardControl {
   public:
     // Every call, in order, e.g. "CreateLogger(5,0)", "RecordFile(5,/tmp/x.wav,)".
     std::vector<std::string> calls;
+    // false: no record is kept or made (a benchmark measures the window, not the fake).
+    bool keepCalls = true;
     // Called with each call's record before it returns, e.g. to look at the cursor.
     std::function<void(const std::string&)> onCall;
 
@@ -45,8 +47,8 @@ class FakeBoard final : public board::BoardControl {
 
     int16_t StartLibrary() override;
     int16_t StopLibrary() override;
-    int16_t GetErrorText(int16_t code, const QVariant& buffer) override;
-    int16_t GetVersionText(const QVariant& buffer, int16_t selector) override;
+    int16_t GetErrorText(int16_t code, board::TextBuffer buffer) override;
+    int16_t GetVersionText(board::TextBuffer buffer, int16_t selector) override;
     int16_t Op100(int16_t value) override;
     int16_t GetPortCount() override;
     int16_t Count120() override;
@@ -77,7 +79,9 @@ class FakeBoard final : public board::BoardControl {
     QString stockSigPath;
 
   private:
-    int16_t record(const std::string& name, const std::vector<std::string>& args, int port = 0);
+    // `args()` gives the call's arguments as text; it runs only when calls are kept.
+    template <typename Args>
+    int16_t record(const char* name, Args&& args, int port = 0);
 };
 
 }  // namespace calllog

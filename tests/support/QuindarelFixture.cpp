@@ -78,7 +78,7 @@ void QuindarelFixture::createLoggers(int first, int last) {
 QString QuindarelFixture::errorTextOf(int16_t code) {
     char buffer[board::kTextBufferSize + 8];
     std::fill(std::begin(buffer), std::end(buffer), '\x7f');
-    control->GetErrorText(code, board::bufferAddress(buffer));
+    control->GetErrorText(code, board::TextBuffer(buffer, board::kTextBufferSize));
     for (size_t i = board::kTextBufferSize; i < sizeof buffer; ++i) {
         EXPECT_EQ(buffer[i], '\x7f') << "written past the buffer";
     }

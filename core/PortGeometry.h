@@ -1,0 +1,33 @@
+#pragma once
+
+// Where a port lies. Board b (1-based) owns ports (b-1)*60+1 to (b-1)*60+60, its span
+// positions 1-60. Time slot s (1-30) of the board's E1 link is seen on two of them:
+// position s carries the direction that comes from the network (the ports the loggers live
+// on), position 30 + s the opposite direction of the same slot.
+namespace calllog {
+
+inline constexpr int kPortsPerBoard = 60;
+inline constexpr int kSlotsPerBoard = 30;
+
+// The port's place within its board's span, 1-60.
+constexpr int spanPosition(int port) {
+    return (port - 1) % kPortsPerBoard + 1;
+}
+constexpr int boardOfPort(int port) {
+    return (port - 1) / kPortsPerBoard + 1;
+}
+constexpr int slotOfPort(int port) {
+    return (spanPosition(port) - 1) % kSlotsPerBoard + 1;
+}
+// Positions 1-30: the direction from the network.
+constexpr bool fromNetwork(int port) {
+    return spanPosition(port) <= kSlotsPerBoard;
+}
+constexpr int forwardPort(int board, int slot) {
+    return (board - 1) * kPortsPerBoard + slot;
+}
+constexpr int backwardPort(int board, int slot) {
+    return (board - 1) * kPortsPerBoard + kSlotsPerBoard + slot;
+}
+
+}  // namespace calllog
