@@ -1,25 +1,53 @@
 #include "quindarel/ControlRegistry.h"
 
-#include <atomic>
+#include <array>
+#include <mutex>
+
+#include "core/PortGeometry.h"
+#include "quindarel/LibraryLimits.h"
 
 namespace quindarel {
 namespace {
 
-std::atomic<SimulatedControl*> live{nullptr};
+// By time slot of the library.
+std::array<const SimulatedControl*, kMaxBoards * calllog::kSlotsPerBoard> owners{};
+std::mutex ownersLock;
+
+int slotIndex(int port) {
+    if (port < 1 || port > kMaxBoards * calllog::kPortsPerBoard) {
+        return -1;
+    }
+    return (calllog::boardOfPort(port) - 1) * calllog::kSlotsPerBoard + calllog::slotOfPort(port) -
+           1;
+}
 
 }  // namespace
 
-void ControlRegistry::enlist(SimulatedControl* control) {
-    live.store(control);
+void ControlRegistry::claim(int port, const SimulatedControl* control) {
+    const int index = slotIndex(port);
+    if (index < 0) {
+        return;
+    }
+    const std::lock_guard lock(ownersLock);
+    owners[static_cast<size_t>(index)] = control;
 }
 
-void ControlRegistry::withdraw(SimulatedControl* control) {
-    SimulatedControl* expected = control;
-    live.compare_exchange_strong(expected, nullptr);
+void ControlRegistry::withdraw(const SimulatedControl* control) {
+    const std::lock_guard lock(ownersLock);
+    for (const SimulatedControl*& owner : owners) {
+        if (owner == control) {
+            owner = nullptr;
+        }
+    }
 }
 
-SimulatedControl* ControlRegistry::current() {
-    return live.load();
+const SimulatedControl* ControlRegistry::owner(int port) {
+    const int index = slotIndex(port);
+    if (index < 0) {
+        return nullptr;
+    }
+    const std::lock_guard lock(ownersLock);
+    return owners[static_cast<size_t>(index)];
 }
 
 }  // namespace quindarel

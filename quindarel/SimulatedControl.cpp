@@ -31,9 +31,7 @@ SimulatedControl::SimulatedControl(ControlOptions options)
       clock_(std::make_unique<LibraryClock>(options.realTimeClock,
                                             [this](int64_t now) { onTick(now); })),
       calls_(static_cast<size_t>(kMaxBoards * calllog::kSlotsPerBoard)),
-      recorder_([this](int port) { onWriteFailure(port); }) {
-    ControlRegistry::enlist(this);
-}
+      recorder_([this](int port) { onWriteFailure(port); }) {}
 
 SimulatedControl::~SimulatedControl() {
     ControlRegistry::withdraw(this);

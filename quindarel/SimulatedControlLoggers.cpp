@@ -2,6 +2,7 @@
 #include <QtDebug>
 
 #include "core/PortGeometry.h"
+#include "quindarel/ControlRegistry.h"
 #include "quindarel/LibraryLimits.h"
 #include "quindarel/SimulatedControl.h"
 
@@ -49,6 +50,7 @@ int16_t SimulatedControl::CreateLogger(int16_t port, int16_t mode) {
     state = PortState{};
     state.logger = true;
     state.mode = mode;
+    ControlRegistry::claim(port, this);
     updateMonitoring(port);
     return kOk;
 }

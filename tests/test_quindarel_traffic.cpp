@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/PortGeometry.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/QuindarelFixture.h"
@@ -226,6 +229,50 @@ TEST_F(QuindarelTraffic, CallerDataStaysInItsBuffer) {
     EXPECT_EQ(guarded(&vt_GetE1Number, 9999), "");
     control.reset();
     EXPECT_EQ(guarded(&vt_GetCallerId, 1), "") << "no live control";
+}
+
+TEST_F(QuindarelTraffic, TwoLiveControlsEachAnswerForTheirOwnPorts) {
+    writeIni("seed=3\nalarms_per_hour=0\ncalls_per_hour=3600\n");
+    start();
+    createLoggers(1, 30);
+    QTemporaryDir otherConfig;
+    QFile ini(otherConfig.filePath(QStringLiteral("quindarel.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("seed=4\nalarms_per_hour=0\ncalls_per_hour=3600\n");
+    ini.close();
+    auto other = std::make_unique<quindarel::SimulatedControl>(
+        quindarel::ControlOptions{.realTimeClock = false});
+    other->setConfigPath(otherConfig.path());
+    ASSERT_EQ(other->StartLibrary(), 0);
+    for (int16_t port = 61; port <= 90; ++port) {
+        ASSERT_EQ(other->CreateLogger(port, 0), 0);
+    }
+    control->advance(30'000);
+    other->advance(30'000);
+
+    const auto e1Number = [](int port) {
+        char buffer[257];
+        vt_GetE1Number(port, buffer);
+        return QByteArray(buffer);
+    };
+    int numbers = 0;
+    for (int port = 1; port <= 30; ++port) {
+        EXPECT_EQ(e1Number(port), control->callOf(port).e1Number) << port;
+        EXPECT_EQ(e1Number(port + 30), control->callOf(port).e1Number) << "the slot's other port";
+        EXPECT_EQ(e1Number(port + 60), other->callOf(port + 60).e1Number) << port + 60;
+        numbers += !control->callOf(port).e1Number.isEmpty();
+        numbers += !other->callOf(port + 60).e1Number.isEmpty();
+    }
+    EXPECT_GT(numbers, 30);
+
+    // A logger put on a port moves the answer there; a control that goes answers no more.
+    ASSERT_EQ(control->CreateLogger(61, 0), 0);
+    EXPECT_EQ(e1Number(61), control->callOf(61).e1Number);
+    other.reset();
+    for (int port = 62; port <= 90; ++port) {
+        EXPECT_EQ(e1Number(port), "") << port;
+    }
+    EXPECT_EQ(e1Number(1), control->callOf(1).e1Number);
 }
 
 }  // namespace
