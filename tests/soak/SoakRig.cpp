@@ -15,6 +15,7 @@
 #include "board/ForwardingControl.h"
 #include "quindarel/Quindarel.h"
 #include "tests/support/LibraryTimeClock.h"
+#include "tests/support/TestPlatform.h"
 
 namespace calllog {
 
@@ -38,24 +39,6 @@ class SoakRig::ObservedControl final : public board::ForwardingControl {
   private:
     std::map<int, std::deque<QString>>& paths_;
 };
-
-class SoakRig::Boxes final : public Dialogs {
-  public:
-    QStringList shown;
-    void showMessage(const QString& text, const QString& caption) override {
-        shown << caption + QStringLiteral(": ") + text;
-    }
-    void showError(const QString& message) override { shown << message; }
-};
-
-namespace {
-
-class NoShell final : public DesktopShell {
-  public:
-    void openDocument(const QString&) override {}
-};
-
-}  // namespace
 
 SoakRig::SoakRig(Options options) : options_(std::move(options)) {
     if (options_.folder.isEmpty()) {
@@ -85,18 +68,12 @@ SoakRig::SoakRig(Options options) : options_(std::move(options)) {
     control_->setEventTap([this](const quindarel::LibraryEvent& event) { watch(event); });
     auto observed = std::make_unique<ObservedControl>(std::move(simulated), recordingPaths_);
     observed_ = observed.get();
-    Platform platform;
-    platform.board = std::move(observed);
-    platform.library = {&vt_GetCallerId, &vt_GetE1Number};
-    platform.clock =
+    TestPlatform test(std::move(observed), programFolder_, root_.path() + QLatin1Char('/'));
+    test.platform.library = {&vt_GetCallerId, &vt_GetE1Number};
+    test.platform.clock =
         std::make_unique<LibraryTimeClock>(*control_, QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
-    auto boxes = std::make_unique<Boxes>();
-    boxes_ = boxes.get();
-    platform.dialogs = std::move(boxes);
-    platform.shell = std::make_unique<NoShell>();
-    platform.programFolder = programFolder_;
-    platform.fileSystemRoot = root_.path() + QLatin1Char('/');
-    form_ = std::make_unique<TForm1Cls>(std::move(platform));
+    boxes_ = test.dialogs;
+    form_ = std::make_unique<TForm1Cls>(std::move(test.platform));
     // The window stores its own ConfigPath; the rig's settings take its place.
     observed_->setConfigPath(settings_.path());
 }
@@ -219,7 +196,11 @@ SoakRig::PaneFigures SoakRig::paneFigures() {
 }
 
 QStringList SoakRig::errorBoxes() const {
-    return boxes_->shown;
+    QStringList shown;
+    for (const CapturedDialogs::Box& box : boxes_->messages) {
+        shown << box.caption + QStringLiteral(": ") + box.text;
+    }
+    return shown + boxes_->errors;
 }
 
 QStringList SoakRig::closingFaults() {
@@ -260,7 +241,7 @@ QStringList SoakRig::closingFaults() {
         savedLines("Log_Entrantes.txt").size() - 1 + savedLines("Log_Saintes.txt").size() - 1;
     expect(paneLines == up,
            QStringLiteral("%1 calls came up, the call panes hold %2 lines").arg(up).arg(paneLines));
-    expect(boxes_->shown.isEmpty(), QStringLiteral("boxes shown: ") + boxes_->shown.join(" | "));
+    expect(errorBoxes().isEmpty(), QStringLiteral("boxes shown: ") + errorBoxes().join(" | "));
     return faults;
 }
 

@@ -16,6 +16,7 @@
 #include "app/TForm1Cls.h"
 #include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
+#include "tests/support/CapturedDialogs.h"
 
 namespace calllog {
 
@@ -85,7 +86,6 @@ class SoakRig {
 
   private:
     class ObservedControl;
-    class Boxes;
     void watch(const quindarel::LibraryEvent& event);
 
     Options options_;
@@ -95,7 +95,7 @@ class SoakRig {
     QString programFolder_;
     quindarel::SimulatedControl* control_ = nullptr;
     ObservedControl* observed_ = nullptr;
-    Boxes* boxes_ = nullptr;
+    CapturedDialogs* boxes_ = nullptr;
     std::unique_ptr<TForm1Cls> form_;
     std::map<int, std::deque<QString>> recordingPaths_;
     std::map<QString, PaneFigures> paneFigures_;  // by pane, what was read so far

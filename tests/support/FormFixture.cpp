@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/support/TestPlatform.h"
+
 namespace calllog {
 
 FormFixture::FormFixture() : pendingBoard_(std::make_unique<FakeBoard>()) {
@@ -21,19 +23,11 @@ FormFixture::~FormFixture() {
 }
 
 void FormFixture::createForm() {
-    Platform platform;
-    platform.board = std::move(pendingBoard_);
-    auto fixedClock = std::make_unique<FixedClock>();
-    clock = fixedClock.get();
-    platform.clock = std::move(fixedClock);
-    auto capturedDialogs = std::make_unique<CapturedDialogs>();
-    dialogs = capturedDialogs.get();
-    platform.dialogs = std::move(capturedDialogs);
-    auto recordedShell = std::make_unique<RecordedShell>();
-    shell = recordedShell.get();
-    platform.shell = std::move(recordedShell);
-    platform.programFolder = programFolder();
-    platform.fileSystemRoot = root.path() + QLatin1Char('/');
+    TestPlatform test(std::move(pendingBoard_), programFolder(), root.path() + QLatin1Char('/'));
+    clock = test.clock;
+    dialogs = test.dialogs;
+    shell = test.shell;
+    Platform& platform = test.platform;
     const auto fill = [](const QByteArray& bytes, char* buffer) {
         const auto size = std::min<qsizetype>(bytes.size(), board::kCallerDataSize);
         std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(size));

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "quindarel/Quindarel.h"
-#include "tests/support/FormFixture.h"
 #include "tests/support/LibraryTimeClock.h"
+#include "tests/support/TestPlatform.h"
 
 namespace calllog {
 
@@ -31,18 +31,13 @@ void QuindarelWindow::open(const QByteArray& settings) {
         quindarel::ControlOptions{.realTimeClock = false});
     control = simulated.get();
     control->setEventTap([this](const quindarel::LibraryEvent& e) { watch(e); });
-    Platform platform;
-    platform.board = std::move(simulated);
-    platform.library = {&vt_GetCallerId, &vt_GetE1Number};
-    platform.clock =
+    TestPlatform test(std::move(simulated), programFolder->path() + QLatin1Char('/'),
+                      root->path() + QLatin1Char('/'));
+    test.platform.library = {&vt_GetCallerId, &vt_GetE1Number};
+    test.platform.clock =
         std::make_unique<LibraryTimeClock>(*control, QDateTime(QDate(2024, 1, 31), QTime(14, 0)));
-    auto boxes = std::make_unique<CapturedDialogs>();
-    dialogs = boxes.get();
-    platform.dialogs = std::move(boxes);
-    platform.shell = std::make_unique<RecordedShell>();
-    platform.programFolder = programFolder->path() + QLatin1Char('/');
-    platform.fileSystemRoot = root->path() + QLatin1Char('/');
-    form = std::make_unique<TForm1Cls>(std::move(platform));
+    dialogs = test.dialogs;
+    form = std::make_unique<TForm1Cls>(std::move(test.platform));
 }
 
 void QuindarelWindow::watch(const quindarel::LibraryEvent& e) {
