@@ -17,13 +17,12 @@ namespace {
 
 constexpr int kLinks = 12;
 
-class Discard : public DecoderEvents {
+class Discard : public quindarel::TrafficSink {
   public:
-    void lineSignal(int, int, int, int) override { ++count; }
-    void mfTone(int, int, int, char) override { ++count; }
-    void callerNumber(int, int, const std::string&) override { ++count; }
-    void callChanged(int, int, const DecodedCall&) override { ++count; }
-    void progress(int, int, int) override { ++count; }
+    void post(quindarel::LibraryEvent) override { ++count; }
+    void callData(int, int, const quindarel::CallData&) override { ++count; }
+    bool wantsAudio(int, int) const override { return false; }
+    void audio(int, int, const int16_t*, const int16_t*, int) override {}
     long count = 0;
 };
 

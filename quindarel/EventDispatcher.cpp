@@ -4,8 +4,6 @@
 
 namespace quindarel {
 
-using board::DispatchId;
-
 EventDispatcher::EventDispatcher(QObject* parent) : QObject(parent) {}
 EventDispatcher::~EventDispatcher() = default;
 
@@ -44,34 +42,7 @@ void EventDispatcher::dispatch(const LibraryEvent& event) {
     if (sink_ == nullptr) {
         return;
     }
-    switch (event.id) {
-        case DispatchId::OnDigitDetected:
-            sink_->OnDigitDetected(event.a, event.b);
-            break;
-        case DispatchId::OnR2Received:
-            sink_->OnR2Received(event.a, event.b);
-            break;
-        case DispatchId::OnCallerID:
-            sink_->OnCallerID(event.a, event.text);
-            break;
-        case DispatchId::OnRecordStart:
-            sink_->OnRecordStart(event.a);
-            break;
-        case DispatchId::OnRecordStop:
-            sink_->OnRecordStop(event.a, event.b);
-            break;
-        case DispatchId::OnLoggerEvent:
-            sink_->OnLoggerEvent(event.a, event.b);
-            break;
-        case DispatchId::OnE1Alarm:
-            sink_->OnE1Alarm(event.a, event.b, event.c, event.d);
-            break;
-        case DispatchId::OnErrorDetected:
-            sink_->OnErrorDetected(event.a, event.b);
-            break;
-        default:
-            break;
-    }
+    quindarel::deliver(event, *sink_);
 }
 
 }  // namespace quindarel

@@ -1,33 +1,69 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
+#include <variant>
 
 #include <QString>
 
-#include "board/DispatchId.h"
+#include "board/BoardEvents.h"
+#include "quindarel/QuindarelExport.h"
 
 namespace quindarel {
 
-// One event of the control, waiting for delivery. The numbers are the event's parameters
-// in order (Port, Signal...; Card, E1Id, AlarmCode, AlarmData); `text` the caller number.
-struct LibraryEvent {
-    LibraryEvent() = default;
-    LibraryEvent(board::DispatchId event, int first, int second = 0, int third = 0, int fourth = 0,
-                 QString number = {})
-        : id(event),
-          a(static_cast<int16_t>(first)),
-          b(static_cast<int16_t>(second)),
-          c(static_cast<int16_t>(third)),
-          d(static_cast<int16_t>(fourth)),
-          text(std::move(number)) {}
+// The control's events, from the line's decoder and the links' framers to the dispatcher
+// that calls the sink: each named, and with its parameters named, as BoardEvents has them.
+namespace event {
 
-    board::DispatchId id{};
-    int16_t a = 0;
-    int16_t b = 0;
-    int16_t c = 0;
-    int16_t d = 0;
-    QString text;
+struct DigitDetected {
+    int16_t port = 0;
+    int16_t digit = 0;  // the tone's character: '1'-'9', '0' for tone 10, 'B'-'F' for 11-15
+    bool operator==(const DigitDetected&) const = default;
 };
+struct R2Received {
+    int16_t port = 0;
+    int16_t signal = 0;  // the received CAS bits ABCD as a number (A = 8 ... D = 1)
+    bool operator==(const R2Received&) const = default;
+};
+struct CallerId {
+    int16_t port = 0;
+    QString number;
+    bool operator==(const CallerId&) const = default;
+};
+struct RecordStart {
+    int16_t port = 0;
+    bool operator==(const RecordStart&) const = default;
+};
+struct RecordStop {
+    int16_t port = 0;
+    int16_t stopStatus = 0;
+    bool operator==(const RecordStop&) const = default;
+};
+struct LoggerEvent {
+    int16_t port = 0;
+    // Call progress: 1-7 (group B), 20 clear-back, 21 re-answer, 22 answer, 23 release.
+    int16_t loggerStatus = 0;
+    bool operator==(const LoggerEvent&) const = default;
+};
+struct E1Alarm {
+    int16_t card = 0;
+    int16_t e1Id = 0;
+    int16_t alarmCode = 0;
+    int16_t alarmData = 0;  // 1: the condition begins, 0: it ends
+    bool operator==(const E1Alarm&) const = default;
+};
+struct ErrorDetected {
+    int16_t card = 0;
+    int16_t errorCode = 0;
+    bool operator==(const ErrorDetected&) const = default;
+};
+
+}  // namespace event
+
+using LibraryEvent =
+    std::variant<event::DigitDetected, event::R2Received, event::CallerId, event::RecordStart,
+                 event::RecordStop, event::LoggerEvent, event::E1Alarm, event::ErrorDetected>;
+
+// Calls the sink's handler for the event, with the event's parameters in their order.
+QUINDAREL_EXPORT void deliver(const LibraryEvent& event, board::BoardEvents& sink);
 
 }  // namespace quindarel

@@ -59,7 +59,7 @@ int16_t SimulatedControl::StartLibrary() {
     source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys);
     clock_->run(true);
     for (qsizetype i = 0; i < badKeys.size(); ++i) {
-        post(LibraryEvent(board::DispatchId::OnErrorDetected, 0, kBadSetting));
+        post(event::ErrorDetected{.card = 0, .errorCode = kBadSetting});
     }
     return kOk;
 }
@@ -72,7 +72,7 @@ int16_t SimulatedControl::StopLibrary() {
         return kNotStarted;
     }
     for (const int port : recorder_.recordingPorts()) {
-        endRecording(port, true);
+        endRecording(port);
     }
     recorder_.forgetAll();
     for (PortState& port : ports_) {

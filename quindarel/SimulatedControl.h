@@ -13,6 +13,7 @@
 #include "quindarel/Recorder.h"
 #include "quindarel/Settings.h"
 #include "quindarel/Status.h"
+#include "quindarel/TrafficSink.h"
 #include "quindarel/TrafficSource.h"
 
 namespace quindarel {
@@ -85,20 +86,14 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
     // range, no logger on the port (when one is needed).
     int16_t refusal(const char* operation, int port, bool needsLogger) const;
     bool validPort(int port) const;
-    void post(LibraryEvent event);
-    void endRecording(int port, bool whole);
+    void endRecording(int port);
     void updateMonitoring(int port);
     void onTick(int64_t nowMs);
     void onWriteFailure(int port);
 
-    // TrafficSink
-    void r2Signal(int port, int signal) override;
-    void mfDigit(int port, int digit) override;
-    void callerId(int port, const QString& number) override;
+    // TrafficSink, and the control's own events.
+    void post(LibraryEvent event) override;
     void callData(int card, int slot, const CallData& call) override;
-    void loggerEvent(int port, int status) override;
-    void e1Alarm(int card, int e1, int code, int data) override;
-    void boardError(int card, int code) override;
     bool wantsAudio(int card, int slot) const override;
     void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
                int samples) override;

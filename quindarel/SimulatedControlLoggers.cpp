@@ -60,7 +60,7 @@ int16_t SimulatedControl::DestroyLogger(int16_t port) {
         return refused;
     }
     if (recorder_.recording(port)) {
-        endRecording(port, true);
+        endRecording(port);
     }
     recorder_.forget(port);
     ports_[static_cast<size_t>(port)].logger = false;
@@ -154,11 +154,11 @@ int16_t SimulatedControl::RecordFile(int16_t port, const QString& path, const QS
         return refused;
     }
     if (recorder_.recording(port)) {
-        endRecording(port, true);
+        endRecording(port);
     }
     const int16_t status = recorder_.start(port, path);
     if (status == kOk) {
-        post(LibraryEvent(board::DispatchId::OnRecordStart, port));
+        post(event::RecordStart{port});
     }
     return status;
 }
@@ -172,17 +172,16 @@ int16_t SimulatedControl::StopRecordFile(int16_t port) {
         // its OnRecordStop and the board error: the stop that follows it is no second fault.
         return recorder_.takeEndedOnFailure(port) ? int16_t{kOk} : int16_t{kNotRecording};
     }
-    endRecording(port, true);
+    endRecording(port);
     return kOk;
 }
 
-void SimulatedControl::endRecording(int port, bool) {
+void SimulatedControl::endRecording(int port) {
     const bool whole = recorder_.stop(port);
-    post(LibraryEvent(board::DispatchId::OnRecordStop, port,
-                      whole ? int16_t{kOk} : int16_t{kWriteFailed}));
+    post(event::RecordStop{static_cast<int16_t>(port),
+                           whole ? int16_t{kOk} : int16_t{kWriteFailed}});
     if (!whole) {
-        post(LibraryEvent(board::DispatchId::OnErrorDetected, calllog::boardOfPort(port),
-                          kWriteFailed));
+        post(event::ErrorDetected{static_cast<int16_t>(calllog::boardOfPort(port)), kWriteFailed});
     }
 }
 
@@ -191,9 +190,8 @@ void SimulatedControl::onWriteFailure(int port) {
                                 "quindarel: falha ao gravar na porta %1 (disco cheio ou sem "
                                 "permissão); a gravação foi encerrada")
                                 .arg(port);
-    post(LibraryEvent(board::DispatchId::OnRecordStop, port, kWriteFailed));
-    post(
-        LibraryEvent(board::DispatchId::OnErrorDetected, calllog::boardOfPort(port), kWriteFailed));
+    post(event::RecordStop{static_cast<int16_t>(port), kWriteFailed});
+    post(event::ErrorDetected{static_cast<int16_t>(calllog::boardOfPort(port)), kWriteFailed});
 }
 
 }  // namespace quindarel

@@ -184,7 +184,7 @@ TEST_F(QuindarelOperations, StopRemovesLoggersAndEndsRecordingsWhole) {
     control->advance(1500);
     ASSERT_EQ(control->StopLibrary(), 0);
     control->deliverEvents();
-    EXPECT_EQ(eventsOf(board::DispatchId::OnRecordStop).size(), 2u);
+    EXPECT_EQ(eventsOf<quindarel::event::RecordStop>().size(), 2u);
     for (const char* name : {"one.wav", "two.wav"}) {
         const WavFacts wav = readWav(recordPath(name));
         EXPECT_TRUE(wav.opened) << name;
@@ -204,8 +204,7 @@ TEST_F(QuindarelOperations, EventsWaitUntilTheCallHasReturned) {
     EXPECT_EQ(deliveredDuringCall, 0);
     QCoreApplication::processEvents();  // the posted delivery
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].id, board::DispatchId::OnRecordStart);
-    EXPECT_EQ(events[0].a, 1);
+    EXPECT_EQ(events[0], quindarel::LibraryEvent(quindarel::event::RecordStart{1}));
 }
 
 TEST_F(QuindarelOperations, InjectedFaultsReplaceTheResult) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-using board::DispatchId;
 using quindarel::LibraryEvent;
+namespace event = quindarel::event;
 
 class QuindarelRecording : public QuindarelFixture {
   protected:
@@ -24,14 +24,15 @@ class QuindarelRecording : public QuindarelFixture {
     void recordCallsLikeTheLogger(int maxCalls) {
         control->setEventTap([this, maxCalls](const LibraryEvent& event) {
             events.push_back(event);
-            if (event.id != DispatchId::OnLoggerEvent || event.a != 1) {
+            const auto* progress = std::get_if<event::LoggerEvent>(&event);
+            if (progress == nullptr || progress->port != 1) {
                 return;
             }
-            if (event.b == 22 && static_cast<int>(talks.size()) < maxCalls) {
+            if (progress->loggerStatus == 22 && static_cast<int>(talks.size()) < maxCalls) {
                 const QString path = recordPath("call") + QString::number(talks.size()) + ".wav";
                 ASSERT_EQ(control->RecordFile(1, path, {}), 0);
                 talks.push_back({path, control->nowMs(), -1});
-            } else if (event.b == 23 && !talks.empty() && talks.back().end < 0) {
+            } else if (progress->loggerStatus == 23 && !talks.empty() && talks.back().end < 0) {
                 ASSERT_EQ(control->StopRecordFile(1), 0);
                 talks.back().end = control->nowMs();
             }
@@ -59,12 +60,12 @@ TEST_F(QuindarelRecording, WritesEightKilohertzSixteenBitStereo) {
     EXPECT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(wav.frames, 3 * 8000);
-    const auto starts = eventsOf(DispatchId::OnRecordStart);
-    const auto stops = eventsOf(DispatchId::OnRecordStop);
+    const auto starts = eventsOf<event::RecordStart>();
+    const auto stops = eventsOf<event::RecordStop>();
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].a, 1);
-    EXPECT_EQ(stops[0].b, 0);
+    EXPECT_EQ(stops[0].port, 1);
+    EXPECT_EQ(stops[0].stopStatus, 0);
 }
 
 TEST_F(QuindarelRecording, LengthMatchesTheTalkTimeAndBothPartiesAreHeard) {
@@ -114,15 +115,15 @@ TEST_F(QuindarelRecording, ASecondRecordFileClosesTheFirstWhole) {
     control->deliverEvents();
     EXPECT_EQ(readWav(recordPath("first.wav")).frames, 1500 * 8);
     EXPECT_EQ(readWav(recordPath("second.wav")).frames, 500 * 8);
-    std::vector<DispatchId> order;
+    std::vector<LibraryEvent> order;
     for (const LibraryEvent& e : events) {
-        if (e.id == DispatchId::OnRecordStart || e.id == DispatchId::OnRecordStop) {
-            order.push_back(e.id);
+        if (std::holds_alternative<event::RecordStart>(e) ||
+            std::holds_alternative<event::RecordStop>(e)) {
+            order.push_back(e);
         }
     }
-    EXPECT_EQ(order,
-              (std::vector<DispatchId>{DispatchId::OnRecordStart, DispatchId::OnRecordStop,
-                                       DispatchId::OnRecordStart, DispatchId::OnRecordStop}));
+    EXPECT_EQ(order, (std::vector<LibraryEvent>{event::RecordStart{5}, event::RecordStop{5, 0},
+                                                event::RecordStart{5}, event::RecordStop{5, 0}}));
 }
 
 TEST_F(QuindarelRecording, DestroyingTheLoggerEndsItsRecording) {
@@ -133,7 +134,7 @@ TEST_F(QuindarelRecording, DestroyingTheLoggerEndsItsRecording) {
     ASSERT_EQ(control->DestroyLogger(5), 0);
     control->deliverEvents();
     EXPECT_FALSE(control->recording(5));
-    EXPECT_EQ(eventsOf(DispatchId::OnRecordStop).size(), 1u);
+    EXPECT_EQ(eventsOf<event::RecordStop>().size(), 1u);
     EXPECT_EQ(readWav(recordPath("a.wav")).frames, 800 * 8);
 }
 
@@ -171,13 +172,13 @@ TEST_F(QuindarelRecording, AFullDiskEndsTheRecordingWithAPlayableFile) {
         control->advance(4000);
     }
     EXPECT_FALSE(control->recording(2));
-    const auto stops = eventsOf(DispatchId::OnRecordStop);
+    const auto stops = eventsOf<event::RecordStop>();
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].a, 2);
-    EXPECT_NE(stops[0].b, 0);
+    EXPECT_EQ(stops[0].port, 2);
+    EXPECT_NE(stops[0].stopStatus, 0);
     bool reported = false;
-    for (const LibraryEvent& e : eventsOf(DispatchId::OnErrorDetected)) {
-        reported |= e.a == 1 && e.b == quindarel::kWriteFailed;
+    for (const event::ErrorDetected& e : eventsOf<event::ErrorDetected>()) {
+        reported |= e.card == 1 && e.errorCode == quindarel::kWriteFailed;
     }
     EXPECT_TRUE(reported);
     const WavFacts wav = readWav(recordPath("full.wav"));
@@ -219,7 +220,7 @@ TEST_F(QuindarelRecording, AFileThatCannotHoldItsHeaderIsNotLeftBehind) {
         EXPECT_EQ(control->StopRecordFile(3), quindarel::kNotRecording);
     }
     control->deliverEvents();
-    EXPECT_TRUE(eventsOf(DispatchId::OnRecordStart).empty());
+    EXPECT_TRUE(eventsOf<event::RecordStart>().empty());
 
     const QString headerOnly = recordPath("header.wav");
     {

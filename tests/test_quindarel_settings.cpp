@@ -179,9 +179,9 @@ TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {
         EXPECT_TRUE(warnings[0].contains(QLatin1String(bad.key))) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("padrão"))) << warnings[0].toStdString();
         control->advance(20);
-        const auto errors = eventsOf(board::DispatchId::OnErrorDetected);
+        const auto errors = eventsOf<quindarel::event::ErrorDetected>();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].b, quindarel::kBadSetting);
+        EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
         ASSERT_EQ(control->StopLibrary(), 0);
     }
 }
@@ -207,9 +207,9 @@ TEST_F(QuindarelSettings, AFileThatIsNotTextIsReportedOnceAndTheDefaultsServe) {
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("não pôde ser lido")))
             << warnings[0].toStdString();
         control->deliverEvents();
-        const auto errors = eventsOf(board::DispatchId::OnErrorDetected);
+        const auto errors = eventsOf<quindarel::event::ErrorDetected>();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].b, quindarel::kBadSetting);
+        EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
         ASSERT_EQ(control->StopLibrary(), 0);
     }
 }
@@ -222,9 +222,9 @@ TEST_F(QuindarelSettings, LinesThatAreNotSettingsAreReportedTogetherAndSkipped) 
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(QStringLiteral(": 2, 4"))) << warnings[0].toStdString();
     control->deliverEvents();
-    const auto errors = eventsOf(board::DispatchId::OnErrorDetected);
+    const auto errors = eventsOf<quindarel::event::ErrorDetected>();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].b, quindarel::kBadSetting);
+    EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
 }
 
 struct WrittenValue {

@@ -12,8 +12,21 @@
 
 namespace {
 
-using board::DispatchId;
 using quindarel::LibraryEvent;
+namespace event = quindarel::event;
+
+// The port an event came on, or 0 for a link's or a board's.
+int portOf(const LibraryEvent& event) {
+    return std::visit(
+        [](const auto& e) -> int {
+            if constexpr (requires { e.port; }) {
+                return e.port;
+            } else {
+                return 0;
+            }
+        },
+        event);
+}
 
 // The events of one call on a time slot, gathered from its two ports: the seizing side's
 // and the answering side's (either direction may seize).
@@ -37,47 +50,43 @@ class QuindarelTraffic : public QuindarelFixture {
         control->setEventTap([this](const LibraryEvent& event) {
             events.push_back(event);
             eventTimes.push_back(control->nowMs());
+            const int port = portOf(event);
+            if (port == 0) {
+                return;  // a link's or a board's
+            }
             const int slotPort =
-                calllog::forwardPort(calllog::boardOfPort(event.a), calllog::slotOfPort(event.a));
+                calllog::forwardPort(calllog::boardOfPort(port), calllog::slotOfPort(port));
             std::vector<SeenCall>& calls = callsOn[slotPort];
-            const bool forward = event.a == slotPort;
+            const bool forward = port == slotPort;
             bool& idle = idleSlot.try_emplace(slotPort, true).first->second;
-            if (event.id == DispatchId::OnR2Received && event.b == 1 && idle) {
+            const auto* signal = std::get_if<event::R2Received>(&event);
+            if (signal != nullptr && signal->signal == 1 && idle) {
                 calls.emplace_back();  // a seizure begins a call
                 calls.back().seizedForward = forward;
                 idle = false;
             }
-            if (calls.empty() || event.id == DispatchId::OnE1Alarm ||
-                event.id == DispatchId::OnErrorDetected) {
+            if (calls.empty()) {
                 return;
             }
             SeenCall& call = calls.back();
             const bool seizing = forward == call.seizedForward;
-            switch (event.id) {
-                case DispatchId::OnR2Received:
-                    (seizing ? call.seizingR2 : call.answeringR2).push_back(event.b);
-                    break;
-                case DispatchId::OnDigitDetected:
-                    (seizing ? call.seizingMf : call.answeringMf) += static_cast<char>(event.b);
-                    break;
-                case DispatchId::OnCallerID:
-                    call.callerIdEvent = event.text;
-                    break;
-                case DispatchId::OnLoggerEvent: {
-                    call.progress.push_back(event.b);
-                    if (event.b == 22) {
-                        char buffer[257];
-                        vt_GetCallerId(event.a, buffer);
-                        call.callerId = buffer;
-                        vt_GetE1Number(event.a, buffer);
-                        call.e1Number = buffer;
-                        call.direction = control->GetLoggerDirection(event.a);
-                    }
-                    idle = event.b == 23;
-                    break;
+            if (signal != nullptr) {
+                (seizing ? call.seizingR2 : call.answeringR2).push_back(signal->signal);
+            } else if (const auto* tone = std::get_if<event::DigitDetected>(&event)) {
+                (seizing ? call.seizingMf : call.answeringMf) += static_cast<char>(tone->digit);
+            } else if (const auto* caller = std::get_if<event::CallerId>(&event)) {
+                call.callerIdEvent = caller->number;
+            } else if (const auto* progress = std::get_if<event::LoggerEvent>(&event)) {
+                call.progress.push_back(progress->loggerStatus);
+                if (progress->loggerStatus == 22) {
+                    char buffer[257];
+                    vt_GetCallerId(port, buffer);
+                    call.callerId = buffer;
+                    vt_GetE1Number(port, buffer);
+                    call.e1Number = buffer;
+                    call.direction = control->GetLoggerDirection(progress->port);
                 }
-                default:
-                    break;
+                idle = progress->loggerStatus == 23;
             }
         });
     }
@@ -96,11 +105,9 @@ TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
         createLoggers(61, 90);
         control->advance(90'000);
         EXPECT_EQ(control->StopLibrary(), 0);
-        std::vector<std::tuple<int64_t, int, int, int, int, int, QString>> seen;
+        std::vector<std::pair<int64_t, LibraryEvent>> seen;
         for (size_t i = 0; i < events.size(); ++i) {
-            const LibraryEvent& e = events[i];
-            seen.emplace_back(eventTimes[i] - eventTimes.front(), static_cast<int>(e.id), e.a, e.b,
-                              e.c, e.d, e.text);
+            seen.emplace_back(eventTimes[i] - eventTimes.front(), events[i]);
         }
         return seen;
     };
@@ -172,11 +179,11 @@ TEST_F(QuindarelTraffic, ANewcomerSeesAFirstCallWithinSeconds) {
     createLoggers(1, 30);
     createLoggers(61, 90);
     control->advance(20'000);
-    EXPECT_FALSE(eventsOf(DispatchId::OnLoggerEvent).empty());
+    EXPECT_FALSE(eventsOf<event::LoggerEvent>().empty());
     control->advance(4 * 60'000);
     int ended = 0;
-    for (const LibraryEvent& e : eventsOf(DispatchId::OnLoggerEvent)) {
-        ended += e.b == 23;
+    for (const event::LoggerEvent& e : eventsOf<event::LoggerEvent>()) {
+        ended += e.loggerStatus == 23;
     }
     EXPECT_GT(ended, 24);
 }
@@ -188,7 +195,7 @@ TEST_F(QuindarelTraffic, NoTrafficWithoutALogger) {
     control->advance(5 * 60'000);
     std::set<int> ports;
     for (const LibraryEvent& e : events) {
-        ports.insert(e.a);
+        ports.insert(portOf(e));
     }
     EXPECT_EQ(ports, (std::set<int>{1, 31}));
 }
@@ -199,19 +206,21 @@ TEST_F(QuindarelTraffic, AlarmsBeginAndEnd) {
     control->advance(10 * 60'000);
     std::map<std::pair<int, int>, int> open;  // (card, code) -> ON without OFF
     std::set<int> codes;
-    for (const LibraryEvent& e : eventsOf(DispatchId::OnE1Alarm)) {
-        codes.insert(e.c);
-        EXPECT_TRUE(e.a == 1 || e.a == 2);
-        if (e.c == 1) {
-            EXPECT_EQ(e.d, 1) << "a slip has no end";
+    for (const event::E1Alarm& e : eventsOf<event::E1Alarm>()) {
+        codes.insert(e.alarmCode);
+        EXPECT_TRUE(e.card == 1 || e.card == 2);
+        EXPECT_EQ(e.e1Id, 1);
+        if (e.alarmCode == 1) {
+            EXPECT_EQ(e.alarmData, 1) << "a slip has no end";
             continue;
         }
-        open[{e.a, e.c}] += e.d == 1 ? 1 : -1;
-        EXPECT_GE((open[{e.a, e.c}]), 0);
-        EXPECT_LE((open[{e.a, e.c}]), 1);
+        int& on = open[{e.card, e.alarmCode}];
+        on += e.alarmData == 1 ? 1 : -1;
+        EXPECT_GE(on, 0);
+        EXPECT_LE(on, 1);
     }
     EXPECT_EQ(codes, (std::set<int>{1, 2, 4, 16, 64, 128}));
-    EXPECT_FALSE(eventsOf(DispatchId::OnErrorDetected).empty());
+    EXPECT_FALSE(eventsOf<event::ErrorDetected>().empty());
 }
 
 TEST_F(QuindarelTraffic, CallerDataStaysInItsBuffer) {

@@ -6,6 +6,7 @@
 #include "core/ProgressText.h"
 #include "core/StatusTexts.h"
 #include "core/Windows1252.h"
+#include "quindarel/Overloaded.h"
 
 namespace calllog {
 
@@ -37,34 +38,35 @@ void TraceSink::line(int port, const QString& text) {
     std::fprintf(out_, "%s\n", (stamp + prefix + text).toUtf8().constData());
 }
 
-void TraceSink::r2Signal(int port, int signal) {
-    line(port, r2Arrow(port) + QString::number(signal));
-}
-
-void TraceSink::mfDigit(int port, int digit) {
-    line(port, mfArrow(port) + fromWindows1252(static_cast<char>(digit & 0xFF)));
-}
-
-void TraceSink::callerId(int port, const QString& number) {
-    line(port, callerIdLine(number));
+void TraceSink::post(quindarel::LibraryEvent event) {
+    using namespace quindarel::event;
+    std::visit(quindarel::Overloaded{
+                   [this](const R2Received& e) {
+                       line(e.port, r2Arrow(e.port) + QString::number(e.signal));
+                   },
+                   [this](const DigitDetected& e) {
+                       line(e.port,
+                            mfArrow(e.port) + fromWindows1252(static_cast<char>(e.digit & 0xFF)));
+                   },
+                   [this](const CallerId& e) { line(e.port, callerIdLine(e.number)); },
+                   [this](const LoggerEvent& e) {
+                       line(e.port, loggerText(e.loggerStatus, calls_[e.port]));
+                   },
+                   [this](const E1Alarm& e) {
+                       if (const auto text = alarmText(e.alarmCode, e.alarmData)) {
+                           line(0, e1AlarmLine(e.card, *text));
+                       }
+                   },
+                   [this](const ErrorDetected& e) { line(0, boardErrorLine(e.errorCode)); },
+                   // A capture carries no recordings.
+                   [](const RecordStart&) {},
+                   [](const RecordStop&) {},
+               },
+               event);
 }
 
 void TraceSink::callData(int card, int slot, const quindarel::CallData& call) {
     calls_[calllog::forwardPort(card, slot)] = call;
-}
-
-void TraceSink::loggerEvent(int port, int status) {
-    line(port, loggerText(status, calls_[port]));
-}
-
-void TraceSink::e1Alarm(int card, int /*e1*/, int code, int data) {
-    if (const auto text = alarmText(static_cast<int16_t>(code), static_cast<int16_t>(data))) {
-        line(0, e1AlarmLine(card, *text));
-    }
-}
-
-void TraceSink::boardError(int /*card*/, int code) {
-    line(0, boardErrorLine(code));
 }
 
 }  // namespace calllog

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "quindarel/TrafficSource.h"
+#include "quindarel/TrafficSink.h"
 
 namespace calllog {
 
@@ -13,13 +13,8 @@ class TraceSink : public quindarel::TrafficSink {
   public:
     explicit TraceSink(std::FILE* out) : out_(out) {}
     void setTime(int64_t ms) { ms_ = ms; }
-    void r2Signal(int port, int signal) override;
-    void mfDigit(int port, int digit) override;
-    void callerId(int port, const QString& number) override;
+    void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
-    void loggerEvent(int port, int status) override;
-    void e1Alarm(int card, int e1, int code, int data) override;
-    void boardError(int card, int code) override;
     bool wantsAudio(int, int) const override { return false; }
     void audio(int, int, const int16_t*, const int16_t*, int) override {}
 

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include <QString>
-
 #include "board/BoardEvents.h"
+#include "quindarel/LibraryEvent.h"
 
 namespace calllog {
 
@@ -15,17 +14,6 @@ namespace calllog {
 // then. The same seed gives the same mix.
 class EventMix {
   public:
-    enum class Kind : uint8_t { R2, Digit, CallerId, Logger, RecordStart, RecordStop, Alarm };
-
-    struct Event {
-        Kind kind;
-        int16_t a;
-        int16_t b;
-        int16_t c;
-        int16_t d;
-        QString number;
-    };
-
     EventMix(std::size_t count, unsigned seed);
 
     std::size_t size() const { return events_.size(); }
@@ -33,7 +21,7 @@ class EventMix {
     void fire(board::BoardEvents& sink, std::size_t first, std::size_t count) const;
 
   private:
-    std::vector<Event> events_;
+    std::vector<quindarel::LibraryEvent> events_;
 };
 
 }  // namespace calllog

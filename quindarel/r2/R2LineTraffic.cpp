@@ -1,7 +1,6 @@
 #include "quindarel/r2/R2LineTraffic.h"
 
 #include "quindarel/r2/AlawTable.h"
-#include "quindarel/r2/SinkEvents.h"
 
 namespace quindarel::r2 {
 
@@ -17,13 +16,12 @@ void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
 }
 
 void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
-    SinkEvents events(sink);
     while (running_ && ms_ < nowMs - startMs_) {
         if (!feed_->tick(ms_, lines_)) {
             running_ = false;
             break;
         }
-        decoder_.feed(lines_, ms_, events);
+        decoder_.feed(lines_, ms_, sink);
         passAudio(sink);
         ++ms_;
     }

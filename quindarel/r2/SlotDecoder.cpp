@@ -1,123 +1,160 @@
 #include "quindarel/r2/SlotDecoder.h"
 
+#include <algorithm>
+
+#include "core/PortGeometry.h"
+
 namespace quindarel::r2 {
 
 namespace {
+
 bool isDigit(char tone) {
     return tone >= '0' && tone <= '9';
 }
+
 }  // namespace
 
-void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now,
-                       DecoderEvents& events) {
+SlotDecoder::SlotDecoder(int link, int slot)
+    : link_(link),
+      slot_(slot),
+      ports_{static_cast<int16_t>(calllog::forwardPort(link + 1, slot)),
+             static_cast<int16_t>(calllog::backwardPort(link + 1, slot))} {}
+
+void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now, TrafficSink& sink) {
     bool seized = false;
     for (int dir = 0; dir < 2; ++dir) {
         if (cas_[dir].feed(tick[dir].cas)) {
-            const bool wasIdle = call_.seizedBy < 0;
-            lineChanged(dir, cas_[dir].value(), events);
-            seized = seized || (wasIdle && call_.seizedBy >= 0);
+            const bool wasIdle = seizedBy_ < 0;
+            lineChanged(dir, cas_[dir].value(), sink);
+            seized = seized || (wasIdle && seizedBy_ >= 0);
         }
     }
     if (seized) {
         for (int age = kHistory; age >= 1 && mfActive_; --age) {
-            const auto& past = history_[std::size_t((historyPos_ + kHistory - age) % kHistory)];
-            listen({past[0].data(), past[1].data()}, now - age * kTickSamples, events);
+            const auto& past =
+                history_[static_cast<std::size_t>((historyPos_ + kHistory - age) % kHistory)];
+            listen({past[0].data(), past[1].data()}, now - age * kTickSamples, sink);
         }
     }
     // Only a seizure looks back, and a line under a call cannot be seized.
-    if (call_.seizedBy < 0) {
-        auto& slot = history_[std::size_t(historyPos_)];
+    if (seizedBy_ < 0) {
+        auto& slot = history_[static_cast<std::size_t>(historyPos_)];
         slot[0] = tick[0].alaw;
         slot[1] = tick[1].alaw;
         historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
     }
-    if (mfActive_)
-        listen({tick[0].alaw.data(), tick[1].alaw.data()}, now, events);
+    if (mfActive_) {
+        listen({tick[0].alaw.data(), tick[1].alaw.data()}, now, sink);
+    }
 }
 
 void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
-                         DecoderEvents& events) {
+                         TrafficSink& sink) {
     for (int dir = 0; dir < 2 && mfActive_; ++dir) {
-        MfDetector& mf = mf_[std::size_t(dir)];
+        MfDetector& mf = mf_[static_cast<std::size_t>(dir)];
         const bool wasOn = mf.toneOn();
-        const char tone = mf.feed(alaw[std::size_t(dir)], now);
+        const char tone = mf.feed(alaw[static_cast<std::size_t>(dir)], now);
         // A tone back from a drop-out does not move the other direction's cycle on.
-        if (mf.toneOn() != wasOn && !mf.resumed())
-            mf_[std::size_t(1 - dir)].noteOtherDirection(!wasOn, now);
-        if (tone == 0)
-            continue;
-        events.mfTone(link_, slot_, dir, tone);
-        if (dir == call_.seizedBy)
-            forwardTone(tone, events);
-        else
-            backwardTone(tone, events);
+        if (mf.toneOn() != wasOn && !mf.resumed()) {
+            mf_[static_cast<std::size_t>(1 - dir)].noteOtherDirection(!wasOn, now);
+        }
+        if (tone != 0) {
+            heard(dir, tone, sink);
+        }
+    }
+}
+
+// Out of the loop above, which runs every tick of every direction in MF signalling.
+void SlotDecoder::heard(int dir, char tone, TrafficSink& sink) {
+    sink.post(event::DigitDetected{ports_[static_cast<std::size_t>(dir)], tone});
+    if (dir == seizedBy_) {
+        forwardTone(tone, sink);
+    } else {
+        backwardTone(tone, sink);
     }
 }
 
 void SlotDecoder::resync(const std::array<DirectionTick, 2>& tick) {
-    for (int dir = 0; dir < 2; ++dir)
+    for (int dir = 0; dir < 2; ++dir) {
         cas_[dir].reset(tick[dir].cas);
+    }
     call_ = {};
+    seizedBy_ = -1;
     mfActive_ = false;
     clearHistory();
 }
 
 // What the history kept from before must not be heard at the next seizure.
 void SlotDecoder::clearHistory() {
-    for (auto& past : history_)
-        for (auto& dir : past)
+    for (auto& past : history_) {
+        for (auto& dir : past) {
             dir.fill(kAlawSilence);
+        }
+    }
 }
 
-void SlotDecoder::lineChanged(int dir, uint8_t bits, DecoderEvents& events) {
-    events.lineSignal(link_, slot_, dir, bits);
-    if (call_.seizedBy < 0) {
-        if (bits == cas::kSeize && cas_[1 - dir].value() == cas::kIdle)
-            seize(dir, events);
+void SlotDecoder::progress(int code, TrafficSink& sink) const {
+    sink.post(event::LoggerEvent{ports_[kFromNetwork], static_cast<int16_t>(code)});
+}
+
+void SlotDecoder::callChanged(TrafficSink& sink) const {
+    sink.callData(link_ + 1, slot_, call_);
+}
+
+void SlotDecoder::lineChanged(int dir, uint8_t bits, TrafficSink& sink) {
+    sink.post(event::R2Received{ports_[static_cast<std::size_t>(dir)], bits});
+    if (seizedBy_ < 0) {
+        if (bits == cas::kSeize && cas_[1 - dir].value() == cas::kIdle) {
+            seize(dir, sink);
+        }
         return;
     }
-    if (dir != call_.seizedBy) {
+    if (dir != seizedBy_) {
         if (bits == cas::kAnswer && !answered_) {
             answered_ = true;
             mfActive_ = false;
-            events.callChanged(link_, slot_, call_);
-            events.progress(link_, slot_, 22);
+            callChanged(sink);
+            progress(22, sink);
         } else if (bits == cas::kAnswer && clearedBack_) {
             clearedBack_ = false;
-            events.progress(link_, slot_, 21);
+            progress(21, sink);
         } else if (bits == cas::kClearBack && answered_ && !clearedBack_) {
             clearedBack_ = true;
-            events.progress(link_, slot_, 20);
+            progress(20, sink);
         }
     }
-    if (cas_[0].value() == cas::kIdle && cas_[1].value() == cas::kIdle)
-        release(events);
+    if (cas_[0].value() == cas::kIdle && cas_[1].value() == cas::kIdle) {
+        release(sink);
+    }
 }
 
-void SlotDecoder::seize(int dir, DecoderEvents& events) {
+void SlotDecoder::seize(int dir, TrafficSink& sink) {
     call_ = {};
-    call_.seizedBy = dir;
+    seizedBy_ = dir;
+    // Seized from the network: an incoming call.
+    call_.direction = dir == kFromNetwork ? int16_t{1} : int16_t{2};
     mfActive_ = true;
     next_ = Next::Dnis;
     categorySent_ = aniAsked_ = aniReported_ = answered_ = clearedBack_ = false;
     mf_[dir].reset(true);
     mf_[1 - dir].reset(false);
-    events.callChanged(link_, slot_, call_);
+    callChanged(sink);
 }
 
-void SlotDecoder::release(DecoderEvents& events) {
+void SlotDecoder::release(TrafficSink& sink) {
     clearHistory();
-    call_.seizedBy = -1;
+    seizedBy_ = -1;
     mfActive_ = false;
     next_ = Next::None;
-    events.progress(link_, slot_, 23);
+    progress(23, sink);
 }
 
-void SlotDecoder::forwardTone(char tone, DecoderEvents& events) {
+void SlotDecoder::forwardTone(char tone, TrafficSink& sink) {
     switch (next_) {
         case Next::Dnis:
-            if (isDigit(tone))
-                call_.called += tone;
+            if (isDigit(tone)) {
+                call_.e1Number += tone;
+            }
             break;
         case Next::Category:
             call_.category = tone;
@@ -125,10 +162,11 @@ void SlotDecoder::forwardTone(char tone, DecoderEvents& events) {
             break;
         case Next::Ani:
             // Tone 15 closes a caller number shorter than the far side asked for.
-            if (tone == 'F')
-                aniDone(events);
-            else if (isDigit(tone))
-                call_.caller += tone;
+            if (tone == 'F') {
+                aniDone(sink);
+            } else if (isDigit(tone)) {
+                call_.callerId += tone;
+            }
             break;
         case Next::CategoryII:
             call_.category = tone;
@@ -139,23 +177,25 @@ void SlotDecoder::forwardTone(char tone, DecoderEvents& events) {
     }
 }
 
-void SlotDecoder::backwardTone(char tone, DecoderEvents& events) {
+void SlotDecoder::backwardTone(char tone, TrafficSink& sink) {
     if (next_ == Next::CategoryII || next_ == Next::GroupB) {
         // Group B: B-1 ... B-7 are the progress codes 1-7; the register signalling ends.
         mfActive_ = false;
         next_ = Next::None;
-        events.callChanged(link_, slot_, call_);
-        if (tone >= '1' && tone <= '7')
-            events.progress(link_, slot_, tone - '0');
+        callChanged(sink);
+        if (tone >= '1' && tone <= '7') {
+            progress(tone - '0', sink);
+        }
         return;
     }
-    const auto dropDigits = [this](std::size_t n) {
-        call_.called.resize(call_.called.size() > n ? call_.called.size() - n : 0);
+    const auto dropDigits = [this](qsizetype n) {
+        call_.e1Number.chop(std::min(n, call_.e1Number.size()));
     };
     switch (tone) {
         case '1':  // send the next digit of the called number
-            if (aniAsked_)
-                aniDone(events);
+            if (aniAsked_) {
+                aniDone(sink);
+            }
             next_ = Next::Dnis;
             break;
         case '2':  // send digit n-1, n-2, n-3 again
@@ -171,14 +211,14 @@ void SlotDecoder::backwardTone(char tone, DecoderEvents& events) {
             next_ = Next::Dnis;
             break;
         case '3':  // number complete, group B follows the category
-            aniDone(events);
+            aniDone(sink);
             next_ = Next::CategoryII;
             break;
         case '4':  // congestion before the number was complete
             mfActive_ = false;
             next_ = Next::None;
-            events.callChanged(link_, slot_, call_);
-            events.progress(link_, slot_, 4);
+            callChanged(sink);
+            progress(4, sink);
             break;
         case '5':  // the category first, then the caller's number digit by digit
             if (!categorySent_) {
@@ -189,21 +229,22 @@ void SlotDecoder::backwardTone(char tone, DecoderEvents& events) {
             }
             break;
         case '6':  // number complete, speech conditions without a group B signal
-            aniDone(events);
+            aniDone(sink);
             mfActive_ = false;
             next_ = Next::None;
-            events.callChanged(link_, slot_, call_);
+            callChanged(sink);
             break;
         default:
             break;
     }
 }
 
-void SlotDecoder::aniDone(DecoderEvents& events) {
-    if (aniReported_ || !aniAsked_)
+void SlotDecoder::aniDone(TrafficSink& sink) {
+    if (aniReported_ || !aniAsked_) {
         return;
+    }
     aniReported_ = true;
-    events.callerNumber(link_, slot_, call_.caller);
+    sink.post(event::CallerId{ports_[kFromNetwork], QString::fromLatin1(call_.callerId)});
 }
 
 }  // namespace quindarel::r2

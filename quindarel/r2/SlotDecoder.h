@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "quindarel/CallData.h"
+#include "quindarel/TrafficSink.h"
 #include "quindarel/r2/CasDebouncer.h"
-#include "quindarel/r2/DecoderEvents.h"
 #include "quindarel/r2/MfDetector.h"
 #include "quindarel/r2/R2Line.h"
 
@@ -12,34 +13,41 @@ namespace quindarel::r2 {
 
 // Follows one time slot, both directions, as a third party on the line: debounced line
 // signals, the compelled MF sequence read in the light of each backward signal, and the
-// call's progress from them.
+// call's progress from them. It reports in the board's events: each direction's signals and
+// tones on its own port (direction 0 on span position s, direction 1 on 30 + s), the caller
+// and the progress on the first.
 class SlotDecoder {
   public:
-    SlotDecoder(int link, int slot) : link_(link), slot_(slot) {}
+    SlotDecoder(int link, int slot);
     // One tick of both directions; `now` counts samples.
-    void feed(const std::array<DirectionTick, 2>& tick, int64_t now, DecoderEvents& events);
+    void feed(const std::array<DirectionTick, 2>& tick, int64_t now, TrafficSink& sink);
     // Takes the line as it stands, with no call: for a slot that starts being watched.
     void resync(const std::array<DirectionTick, 2>& tick);
-    const DecodedCall& call() const { return call_; }
-    bool signalling() const { return mfActive_; }
 
   private:
     enum class Next { Dnis, Category, Ani, CategoryII, GroupB, None };
 
-    void lineChanged(int dir, uint8_t bits, DecoderEvents& events);
-    void forwardTone(char tone, DecoderEvents& events);
-    void backwardTone(char tone, DecoderEvents& events);
-    void aniDone(DecoderEvents& events);
-    void seize(int dir, DecoderEvents& events);
-    void listen(const std::array<const uint8_t*, 2>& alaw, int64_t now, DecoderEvents& events);
-    void release(DecoderEvents& events);
+    void lineChanged(int dir, uint8_t bits, TrafficSink& sink);
+    void forwardTone(char tone, TrafficSink& sink);
+    void backwardTone(char tone, TrafficSink& sink);
+    void aniDone(TrafficSink& sink);
+    void seize(int dir, TrafficSink& sink);
+    // Out of line, each: the loops of a tick stay small, and a tone heard is rare.
+    [[gnu::noinline]] void listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
+                                  TrafficSink& sink);
+    [[gnu::noinline]] void heard(int dir, char tone, TrafficSink& sink);
+    void release(TrafficSink& sink);
     void clearHistory();
+    void progress(int code, TrafficSink& sink) const;
+    void callChanged(TrafficSink& sink) const;
 
     int link_;
     int slot_;
+    std::array<int16_t, 2> ports_;  // by direction
     std::array<CasDebouncer, 2> cas_;
     std::array<MfDetector, 2> mf_;
-    DecodedCall call_;
+    CallData call_;
+    int seizedBy_ = -1;  // the direction that seized, -1 while idle
     bool mfActive_ = false;
     Next next_ = Next::None;
     bool categorySent_ = false;

@@ -2,8 +2,17 @@
 
 #include "core/PortGeometry.h"
 
-void RecordingSink::callerId(int port, const QString& number) {
-    events.push_back({'I', port, 0, number.toStdString()});
+void RecordingSink::post(quindarel::LibraryEvent event) {
+    using namespace quindarel::event;
+    if (const auto* signal = std::get_if<R2Received>(&event)) {
+        events.push_back({'S', signal->port, signal->signal, {}});
+    } else if (const auto* tone = std::get_if<DigitDetected>(&event)) {
+        events.push_back({'M', tone->port, tone->digit, {}});
+    } else if (const auto* caller = std::get_if<CallerId>(&event)) {
+        events.push_back({'I', caller->port, 0, caller->number.toStdString()});
+    } else if (const auto* progress = std::get_if<LoggerEvent>(&event)) {
+        events.push_back({'L', progress->port, progress->loggerStatus, {}});
+    }
 }
 
 void RecordingSink::callData(int card, int slot, const quindarel::CallData& call) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "quindarel/TrafficSource.h"
+#include "quindarel/TrafficSink.h"
 
 // Keeps every event a traffic source reports, in order, for comparison.
 class RecordingSink : public quindarel::TrafficSink {
@@ -17,13 +17,8 @@ class RecordingSink : public quindarel::TrafficSink {
         std::string text;
     };
 
-    void r2Signal(int port, int signal) override { events.push_back({'S', port, signal, {}}); }
-    void mfDigit(int port, int digit) override { events.push_back({'M', port, digit, {}}); }
-    void callerId(int port, const QString& number) override;
+    void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
-    void loggerEvent(int port, int status) override { events.push_back({'L', port, status, {}}); }
-    void e1Alarm(int, int, int, int) override {}
-    void boardError(int, int) override {}
     bool wantsAudio(int, int) const override { return wantAudio; }
     void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
                int samples) override;

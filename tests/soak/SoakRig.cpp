@@ -19,8 +19,6 @@
 
 namespace calllog {
 
-using board::DispatchId;
-
 // The simulated control as the window sees it, noting where each recording goes.
 class SoakRig::ObservedControl final : public board::ForwardingControl {
   public:
@@ -99,48 +97,44 @@ void SoakRig::run(int64_t ms, int64_t stepMs, const std::function<void(int64_t)>
 }
 
 void SoakRig::watch(const quindarel::LibraryEvent& event) {
-    switch (event.id) {
-        case DispatchId::OnLoggerEvent:
-            if (event.b == 22) {
-                ++ledger_.callsUp[event.a];
-            } else if (event.b == 23) {
-                ++ledger_.callsEnded[event.a];
-            }
-            break;
-        case DispatchId::OnRecordStart:
-            ++ledger_.recordStarts;
-            break;
-        case DispatchId::OnRecordStop: {
-            ++ledger_.recordStops;
-            ledger_.stopsWithError += event.b != 0 ? 1 : 0;
-            std::deque<QString>& paths = recordingPaths_[event.a];
-            if (paths.empty()) {
-                ledger_.faults
-                    << QStringLiteral("port %1 stopped a recording it never started").arg(event.a);
-                break;
-            }
-            const QString path = paths.front();
-            paths.pop_front();
-            int64_t frames = 0;
-            const QString fault = checkWav(path, control_->settings().channels, &frames);
-            if (!fault.isEmpty()) {
-                ledger_.faults << fault;
-            }
-            ++ledger_.recordingsChecked;
-            ledger_.recordedFrames += frames;
-            if (!options_.keepRecordings) {
-                QFile::remove(path);
-            }
-            break;
+    namespace ev = quindarel::event;
+    if (const auto* progress = std::get_if<ev::LoggerEvent>(&event)) {
+        if (progress->loggerStatus == 22) {
+            ++ledger_.callsUp[progress->port];
+        } else if (progress->loggerStatus == 23) {
+            ++ledger_.callsEnded[progress->port];
         }
-        case DispatchId::OnE1Alarm:
-            ++ledger_.alarms;
-            break;
-        case DispatchId::OnErrorDetected:
-            ++ledger_.boardErrors;
-            break;
-        default:
-            break;
+    } else if (std::holds_alternative<ev::RecordStart>(event)) {
+        ++ledger_.recordStarts;
+    } else if (const auto* stop = std::get_if<ev::RecordStop>(&event)) {
+        recordingStopped(*stop);
+    } else if (std::holds_alternative<ev::E1Alarm>(event)) {
+        ++ledger_.alarms;
+    } else if (std::holds_alternative<ev::ErrorDetected>(event)) {
+        ++ledger_.boardErrors;
+    }
+}
+
+void SoakRig::recordingStopped(const quindarel::event::RecordStop& stop) {
+    ++ledger_.recordStops;
+    ledger_.stopsWithError += stop.stopStatus != 0 ? 1 : 0;
+    std::deque<QString>& paths = recordingPaths_[stop.port];
+    if (paths.empty()) {
+        ledger_.faults
+            << QStringLiteral("port %1 stopped a recording it never started").arg(stop.port);
+        return;
+    }
+    const QString path = paths.front();
+    paths.pop_front();
+    int64_t frames = 0;
+    const QString fault = checkWav(path, control_->settings().channels, &frames);
+    if (!fault.isEmpty()) {
+        ledger_.faults << fault;
+    }
+    ++ledger_.recordingsChecked;
+    ledger_.recordedFrames += frames;
+    if (!options_.keepRecordings) {
+        QFile::remove(path);
     }
 }
 

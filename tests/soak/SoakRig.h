@@ -87,6 +87,7 @@ class SoakRig {
   private:
     class ObservedControl;
     void watch(const quindarel::LibraryEvent& event);
+    void recordingStopped(const quindarel::event::RecordStop& stop);
 
     Options options_;
     std::unique_ptr<QTemporaryDir> temporary_;

@@ -85,13 +85,3 @@ QString QuindarelFixture::errorTextOf(int16_t code) {
     // Windows-1252 and Latin-1 agree on the letters these texts use.
     return QString::fromLatin1(buffer);
 }
-
-std::vector<quindarel::LibraryEvent> QuindarelFixture::eventsOf(board::DispatchId id) const {
-    std::vector<quindarel::LibraryEvent> found;
-    for (const auto& event : events) {
-        if (event.id == id) {
-            found.push_back(event);
-        }
-    }
-    return found;
-}

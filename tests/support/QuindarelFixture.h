@@ -26,7 +26,17 @@ class QuindarelFixture : public ::testing::Test {
     void createLoggers(int first, int last);
     QString errorTextOf(int16_t code);
     QString recordPath(const char* name) const { return records.filePath(QLatin1String(name)); }
-    std::vector<quindarel::LibraryEvent> eventsOf(board::DispatchId id) const;
+    // The events of one kind, in order.
+    template <typename Event>
+    std::vector<Event> eventsOf() const {
+        std::vector<Event> found;
+        for (const quindarel::LibraryEvent& event : events) {
+            if (const auto* wanted = std::get_if<Event>(&event)) {
+                found.push_back(*wanted);
+            }
+        }
+        return found;
+    }
 
     QTemporaryDir config;
     QTemporaryDir records;

@@ -40,24 +40,26 @@ void QuindarelWindow::open(const QByteArray& settings) {
     form = std::make_unique<TForm1Cls>(std::move(test.platform));
 }
 
-void QuindarelWindow::watch(const quindarel::LibraryEvent& e) {
-    if (e.id != board::DispatchId::OnLoggerEvent) {
+void QuindarelWindow::watch(const quindarel::LibraryEvent& event) {
+    const auto* progress = std::get_if<quindarel::event::LoggerEvent>(&event);
+    if (progress == nullptr) {
         return;
     }
-    if (e.b == 22) {
+    const int port = progress->port;
+    if (progress->loggerStatus == 22) {
         char buffer[257];
         SeenTalk talk;
         talk.begin = control->nowMs();
-        vt_GetCallerId(e.a, buffer);
+        vt_GetCallerId(port, buffer);
         talk.callerId = buffer;
-        vt_GetE1Number(e.a, buffer);
+        vt_GetE1Number(port, buffer);
         talk.e1Number = buffer;
-        talk.direction = control->GetLoggerDirection(e.a);
-        talks[e.a].push_back(talk);
-    } else if (e.b == 23) {
-        ++ended[e.a];
+        talk.direction = control->GetLoggerDirection(progress->port);
+        talks[port].push_back(talk);
+    } else if (progress->loggerStatus == 23) {
+        ++ended[port];
         // A call that was never answered ends too: it leaves the last talk alone.
-        auto found = talks.find(e.a);
+        auto found = talks.find(port);
         if (found != talks.end() && found->second.back().end < 0) {
             found->second.back().end = control->nowMs();
         }

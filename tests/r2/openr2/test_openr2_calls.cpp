@@ -10,7 +10,6 @@
 #include "OpenR2Link.h"
 #include "RecordingSink.h"
 #include "quindarel/r2/LineDecoder.h"
-#include "quindarel/r2/SinkEvents.h"
 
 using namespace quindarel::r2;
 using Outcome = OpenR2Call::Outcome;
@@ -122,31 +121,6 @@ class TapDropOut {
 // The group II tone of each of OpenR2's calling party categories in the Brazilian variant.
 constexpr std::array<char, 7> kCategoryTone = {'1', '2', '7', '9', '8', '1', '3'};
 
-// Passes the decoder's events on and keeps each slot's last call data, category included.
-class KeepingCalls : public DecoderEvents {
-  public:
-    explicit KeepingCalls(DecoderEvents& next) : next_(next) {}
-    void lineSignal(int link, int slot, int dir, int abcd) override {
-        next_.lineSignal(link, slot, dir, abcd);
-    }
-    void mfTone(int link, int slot, int dir, char tone) override {
-        next_.mfTone(link, slot, dir, tone);
-    }
-    void callerNumber(int link, int slot, const std::string& number) override {
-        next_.callerNumber(link, slot, number);
-    }
-    void callChanged(int link, int slot, const DecodedCall& call) override {
-        calls[slot] = call;
-        next_.callChanged(link, slot, call);
-    }
-    void progress(int link, int slot, int code) override { next_.progress(link, slot, code); }
-
-    std::map<int, DecodedCall> calls;
-
-  private:
-    DecoderEvents& next_;
-};
-
 // One run of the whole link, shared by the table's cases.
 class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
   protected:
@@ -157,8 +131,6 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
             link_->place(c);
         LineDecoder decoder(1);
         decoder.watchAll();
-        SinkEvents toSink(*sink_);
-        KeepingCalls events(toSink);
         std::vector<LinkTick> line(1);
         std::vector<std::pair<int, TapDropOut>> dropOuts;
         for (const auto& c : table())
@@ -168,13 +140,12 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
             link_->tick(line[0]);
             for (auto& [slot, dropOut] : dropOuts)
                 dropOut.apply(line[0].slots[std::size_t(slot - 1)]);
-            decoder.feed(line, link_->nowMs(), events);
+            decoder.feed(line, link_->nowMs(), *sink_);
         }
-        decoded_ = std::move(events.calls);
         // Let the decoder's debounce see the line idle.
         for (int i = 0; i < 200; ++i) {
             link_->tick(line[0]);
-            decoder.feed(line, link_->nowMs(), events);
+            decoder.feed(line, link_->nowMs(), *sink_);
         }
     }
     static void TearDownTestSuite() {
@@ -184,12 +155,10 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
 
     static std::unique_ptr<OpenR2Link> link_;
     static std::unique_ptr<RecordingSink> sink_;
-    static std::map<int, DecodedCall> decoded_;
 };
 
 std::unique_ptr<OpenR2Link> OpenR2Line::link_;
 std::unique_ptr<RecordingSink> OpenR2Line::sink_;
-std::map<int, DecodedCall> OpenR2Line::decoded_;
 
 TEST_P(OpenR2Line, DecoderReportsWhatOpenR2Reports) {
     const OpenR2Call& c = GetParam();
@@ -205,7 +174,7 @@ TEST_P(OpenR2Line, DecoderReportsWhatOpenR2Reports) {
     EXPECT_EQ(data.direction, c.seizedBy == kFromNetwork ? 1 : 2);
     EXPECT_EQ(sink_->texts('I', c.slot), std::vector<std::string>{r2.ani});
     EXPECT_EQ(r2.category, c.category);
-    EXPECT_EQ(decoded_.at(c.slot).category, kCategoryTone[std::size_t(r2.category)]);
+    EXPECT_EQ(data.category, kCategoryTone[std::size_t(r2.category)]);
     // Line signals on the port of the direction that sent them; the slot ends idle.
     const int forward = c.seizedBy == kFromNetwork ? c.slot : 30 + c.slot;
     const int backward = c.seizedBy == kFromNetwork ? 30 + c.slot : c.slot;
