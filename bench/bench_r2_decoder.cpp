@@ -29,7 +29,7 @@ class Discard : public quindarel::TrafficSink {
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // Runs the line from 0 to `untilMs`, timing the decoder from `fromMs` on; the fraction
@@ -48,7 +48,7 @@ double coreFraction(LineGenerator& generator, int64_t fromMs, int64_t untilMs, l
             spent += cpuSeconds() - start;
     }
     *events = sink.count;
-    return spent / (double(untilMs - fromMs) / 1000.0);
+    return spent / (static_cast<double>(untilMs - fromMs) / 1000.0);
 }
 
 LineTrafficOptions quietLinks() {

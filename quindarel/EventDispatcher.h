@@ -25,7 +25,6 @@ class EventDispatcher : public QObject {
     void post(LibraryEvent event);
     // Delivers what waits, and whatever the handlers raise meanwhile.
     void deliver();
-    bool idle() const { return queue_.empty(); }
 
   private:
     void deliverPosted();

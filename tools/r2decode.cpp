@@ -29,7 +29,7 @@ int generate(const char* path, int seconds, uint32_t seed) {
         return 1;
     }
     std::vector<LinkTick> lines(1);
-    for (int64_t ms = 0; ms < int64_t(seconds) * 1000; ++ms) {
+    for (int64_t ms = 0; ms < static_cast<int64_t>(seconds) * 1000; ++ms) {
         generator.tick(ms, lines);
         writer.write(ms, lines);
     }
@@ -44,9 +44,11 @@ int decode(const char* path) {
     }
     const int links = replay->links();
     R2LineTraffic traffic(std::move(replay));
-    for (int card = 1; card <= links; ++card)
-        for (int slot = 1; slot <= kSlots; ++slot)
+    for (int card = 1; card <= links; ++card) {
+        for (int slot = 1; slot <= kSlots; ++slot) {
             traffic.setMonitored(card, slot, true);
+        }
+    }
     TraceSink sink(stdout);
     for (int64_t ms = 1; traffic.running(); ++ms) {
         sink.setTime(ms);
@@ -60,11 +62,13 @@ int decode(const char* path) {
 
 int main(int argc, char** argv) {
     using namespace calllog;
-    if (argc >= 4 && std::strcmp(argv[1], "--generate") == 0)
+    if (argc >= 4 && std::strcmp(argv[1], "--generate") == 0) {
         return generate(argv[2], std::atoi(argv[3]),
-                        argc > 4 ? uint32_t(std::strtoul(argv[4], nullptr, 10)) : 1U);
-    if (argc == 2 && argv[1][0] != '-')
+                        argc > 4 ? static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)) : 1U);
+    }
+    if (argc == 2 && argv[1][0] != '-') {
         return decode(argv[1]);
+    }
     std::fprintf(stderr,
                  "usage: r2decode CAPTURE\n       r2decode --generate OUT SECONDS [SEED]\n");
     return 2;

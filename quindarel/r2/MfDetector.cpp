@@ -50,8 +50,9 @@ void MfDetector::reset(bool forward) {
 
 void MfDetector::noteOtherDirection(bool started, int64_t when) {
     // What moves the cycle on for this side.
-    if (started != forward_)
+    if (started != forward_) {
         otherMoved_ = when;
+    }
 }
 
 void MfDetector::restartDetector() {
@@ -61,31 +62,36 @@ void MfDetector::restartDetector() {
 
 void MfDetector::report(void* self, int code, int /*level*/, int /*delay*/) {
     auto* d = static_cast<MfDetector*>(self);
-    if (code == d->raw_)
+    if (code == d->raw_) {
         return;
+    }
     // The line went quiet under a tone r2_mf_rx had heard for a whole block: a drop-out
     // cut it before its second block, which the tone may not last once back.
-    if (d->raw_ != 0 && !d->confirmed_ && d->quietOfLate())
+    if (d->raw_ != 0 && !d->confirmed_ && d->quietOfLate()) {
         d->cutCounted_ = d->raw_;
-    if (d->raw_ != 0)
+    }
+    if (d->raw_ != 0) {
         d->toneOff(d->now_);
+    }
     d->raw_ = code;
     d->rawSince_ = d->now_;
     d->resumed_ = code != 0 && d->now_ - d->rawOff_ < kDropOutGap;
     // A tone cut by a drop-out before it was confirmed goes on from where it started.
-    if (d->resumed_ && code == d->cutTone_)
+    if (d->resumed_ && code == d->cutTone_) {
         d->rawSince_ = d->cutSince_;
+    }
 }
 
 bool MfDetector::quietOfLate() const {
     return std::any_of(window_.begin(), window_.end(), [](int64_t energy) {
-        return energy * int64_t(kWindowTicks) < kSilenceEnergy;
+        return energy * static_cast<int64_t>(kWindowTicks) < kSilenceEnergy;
     });
 }
 
 void MfDetector::toneOff(int64_t when) {
-    if (confirmed_)
+    if (confirmed_) {
         lastOff_ = when;
+    }
     cutTone_ = confirmed_ ? 0 : raw_;
     cutSince_ = rawSince_;
     rawOff_ = when;
@@ -111,29 +117,33 @@ char MfDetector::feed(const uint8_t* alaw, int64_t now) {
     }
     windowSum_ += energy - window_[windowPos_];
     window_[windowPos_] = energy;
-    windowPos_ = (windowPos_ + 1) & int(window_.size() - 1);
+    windowPos_ = (windowPos_ + 1) & static_cast<int>(window_.size() - 1);
 
     if (windowSum_ < kSilenceEnergy) {
-        if (raw_ != 0)
+        if (raw_ != 0) {
             toneOff(now);
+        }
         running_ = false;
         return 0;
     }
     if (holding_) {
-        if (windowSum_ * 2 > toneEnergy_ && windowSum_ < toneEnergy_ * 2)
+        if (windowSum_ * 2 > toneEnergy_ && windowSum_ < toneEnergy_ * 2) {
             return 0;
+        }
         // The level moved: the tone ended, dropped out or changed. Ask r2_mf_rx again.
         toneOff(now);
         running_ = false;
     }
     if (!running_) {
         // The tail of a tone that just ended, or a gap in one: nothing to start on yet.
-        if (energy * int64_t(kWindowTicks) < kSilenceEnergy)
+        if (energy * static_cast<int64_t>(kWindowTicks) < kSilenceEnergy) {
             return 0;
+        }
         restartDetector();
     }
-    if (silentTick)
+    if (silentTick) {
         std::fill(samples, samples + kTickSamples, kAlaw.linear[kAlawSilence]);
+    }
     r2_mf_rx(rx_, samples, kTickSamples);
     if (cutCounted_ != 0) {
         const int tone = cutCounted_;
@@ -142,8 +152,9 @@ char MfDetector::feed(const uint8_t* alaw, int64_t now) {
         lastOff_ = now;
         return counted;
     }
-    if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples)
+    if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples) {
         return 0;
+    }
     confirmed_ = holding_ = true;
     toneEnergy_ = windowSum_;
     return count(raw_, rawSince_);
@@ -154,7 +165,7 @@ char MfDetector::count(int tone, int64_t since) {
     const bool sameTone =
         tone == lastTone_ && (gap < kDropOutGap || (otherMoved_ < lastOff_ && gap < kSameToneGap));
     lastTone_ = tone;
-    return sameTone ? 0 : char(tone);
+    return sameTone ? 0 : static_cast<char>(tone);
 }
 
 }  // namespace quindarel::r2

@@ -36,8 +36,9 @@ MfSender::MfSender(bool forward, double levelDbm0, double twistDb)
 
 MfSender::~MfSender() {
     r2_mf_tx_free(tx_);
-    if (twisted_ != nullptr)
+    if (twisted_ != nullptr) {
         tone_gen_free(twisted_);
+    }
 }
 
 void MfSender::send(char tone) {
@@ -50,15 +51,16 @@ void MfSender::send(char tone) {
         tone_gen_free(twisted_);
         twisted_ = nullptr;
     }
-    if (tone == 0)
+    if (tone == 0) {
         return;
+    }
     const Pair pair = pairOf(tone);
     const auto frequency = [this](int step) {
         return forward_ ? 1380 + 120 * step : 1140 - 120 * step;
     };
     // Half the twist each way keeps the pair's power where the level says.
-    const int lowLevel = int(std::lround(levelDbm0_ + twistDb_ / 2));
-    const int highLevel = int(std::lround(levelDbm0_ - twistDb_ / 2));
+    const int lowLevel = static_cast<int>(std::lround(levelDbm0_ + twistDb_ / 2));
+    const int highLevel = static_cast<int>(std::lround(levelDbm0_ - twistDb_ / 2));
     tone_gen_descriptor_t* descriptor =
         tone_gen_descriptor_init(nullptr, frequency(pair.low), lowLevel, frequency(pair.high),
                                  highLevel, 1'000'000, 0, 0, 0, 1);
@@ -68,7 +70,7 @@ void MfSender::send(char tone) {
 
 void MfSender::render(int16_t* samples, int count) {
     if (tone_ == 0) {
-        std::memset(samples, 0, sizeof(int16_t) * std::size_t(count));
+        std::memset(samples, 0, sizeof(int16_t) * static_cast<std::size_t>(count));
         return;
     }
     if (twisted_ != nullptr) {
@@ -76,10 +78,13 @@ void MfSender::render(int16_t* samples, int count) {
         return;
     }
     r2_mf_tx(tx_, samples, count);
-    if (gain_ == 1.0)
+    if (gain_ == 1.0) {
         return;
-    for (int i = 0; i < count; ++i)
-        samples[i] = int16_t(std::clamp(std::lround(samples[i] * gain_), -32768L, 32767L));
+    }
+    for (int i = 0; i < count; ++i) {
+        samples[i] =
+            static_cast<int16_t>(std::clamp(std::lround(samples[i] * gain_), -32768L, 32767L));
+    }
 }
 
 }  // namespace quindarel::r2

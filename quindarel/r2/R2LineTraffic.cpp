@@ -6,9 +6,9 @@ namespace quindarel::r2 {
 
 R2LineTraffic::R2LineTraffic(std::unique_ptr<LineFeed> feed, int64_t startMs)
     : feed_(std::move(feed)),
-      lines_(std::size_t(feed_->links())),
+      lines_(static_cast<std::size_t>(feed_->links())),
       decoder_(feed_->links()),
-      audio_(std::size_t(feed_->links() * kSlots)),
+      audio_(static_cast<std::size_t>(feed_->links() * kSlots)),
       startMs_(startMs) {}
 
 void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
@@ -32,10 +32,11 @@ void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
 void R2LineTraffic::flushAudio(TrafficSink& sink) {
     for (int link = 0; link < feed_->links(); ++link) {
         for (int slot = 1; slot <= kSlots; ++slot) {
-            AudioBuffer& buffer = audio_[std::size_t(link * kSlots + slot - 1)];
-            if (buffer.filled > 0)
+            AudioBuffer& buffer = audio_[static_cast<std::size_t>(link * kSlots + slot - 1)];
+            if (buffer.filled > 0) {
                 sink.audio(link + 1, slot, buffer.forward.data(), buffer.backward.data(),
                            buffer.filled);
+            }
             buffer.filled = 0;
         }
     }
@@ -44,12 +45,13 @@ void R2LineTraffic::flushAudio(TrafficSink& sink) {
 void R2LineTraffic::passAudio(TrafficSink& sink) {
     for (int link = 0; link < feed_->links(); ++link) {
         for (int slot = 1; slot <= kSlots; ++slot) {
-            AudioBuffer& buffer = audio_[std::size_t(link * kSlots + slot - 1)];
+            AudioBuffer& buffer = audio_[static_cast<std::size_t>(link * kSlots + slot - 1)];
             if (!decoder_.watched(link, slot) || !sink.wantsAudio(link + 1, slot)) {
                 buffer.filled = 0;
                 continue;
             }
-            const auto& tick = lines_[std::size_t(link)].slots[std::size_t(slot - 1)];
+            const auto& tick =
+                lines_[static_cast<std::size_t>(link)].slots[static_cast<std::size_t>(slot - 1)];
             expandAlaw(tick[kFromNetwork].alaw.data(), buffer.forward.data() + buffer.filled,
                        kTickSamples);
             expandAlaw(tick[kToNetwork].alaw.data(), buffer.backward.data() + buffer.filled,

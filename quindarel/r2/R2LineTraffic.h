@@ -19,7 +19,6 @@ class R2LineTraffic : public TrafficSource {
     explicit R2LineTraffic(std::unique_ptr<LineFeed> feed, int64_t startMs = 0);
     void setMonitored(int card, int slot, bool monitored) override;
     void advanceTo(int64_t nowMs, TrafficSink& sink) override;
-    LineFeed& feed() { return *feed_; }
     // Whether the feed still has line to give (a capture ends).
     bool running() const { return running_; }
 

@@ -9,16 +9,19 @@ namespace quindarel::r2 {
 SlotPlayer::SlotPlayer(const LineShape& shape, int slotSeed) : shape_(shape) {
     for (int dir = 0; dir < 2; ++dir) {
         mf_[dir] = std::make_unique<MfSender>(dir == 0, shape.mfLevelDbm0, shape.twistDb);
-        if (shape.noise)
+        if (shape.noise) {
             noise_[dir] = awgn_init_dbm0(nullptr, shape.noiseSeed * 7919 + slotSeed * 2 + dir,
-                                         float(shape.noiseDbm0));
+                                         static_cast<float>(shape.noiseDbm0));
+        }
     }
 }
 
 SlotPlayer::~SlotPlayer() {
-    for (auto* n : noise_)
-        if (n != nullptr)
+    for (auto* n : noise_) {
+        if (n != nullptr) {
             awgn_free(n);
+        }
+    }
 }
 
 void SlotPlayer::queue(const std::vector<LineEvent>& events, int seizedBy) {
@@ -33,10 +36,10 @@ void SlotPlayer::apply(const LineEvent& event) {
     const int dir = event.dir;
     switch (event.kind) {
         case LineEvent::Kind::Cas:
-            cas_[dir] = uint8_t(event.value);
+            cas_[dir] = static_cast<uint8_t>(event.value);
             break;
         case LineEvent::Kind::Mf:
-            mf_[dir]->send(char(event.value));
+            mf_[dir]->send(static_cast<char>(event.value));
             break;
         case LineEvent::Kind::Sound:
             sound_[dir].play(Sound(event.value));
@@ -65,15 +68,17 @@ void SlotPlayer::tick(int64_t ms, std::array<DirectionTick, 2>& out) {
             continue;
         }
         int16_t linear[kTickSamples];
-        if (mf)
+        if (mf) {
             mf_[dir]->render(linear, kTickSamples);
-        else
+        } else {
             sound_[dir].render(linear, kTickSamples);
+        }
         for (int i = 0; i < kTickSamples; ++i) {
             int sample = linear[i];
-            if (noise_[dir] != nullptr)
+            if (noise_[dir] != nullptr) {
                 sample = std::clamp(sample + awgn(noise_[dir]), -32768, 32767);
-            d.alaw[i] = linear_to_alaw(int16_t(sample));
+            }
+            d.alaw[i] = linear_to_alaw(static_cast<int16_t>(sample));
         }
     }
 }

@@ -33,7 +33,6 @@ class SlotPlayer {
 
     // Queues a script's events (after any still queued); the seizing side sends forward.
     void queue(const std::vector<LineEvent>& events, int seizedBy);
-    bool busy() const { return next_ < events_.size(); }
     void tick(int64_t ms, std::array<DirectionTick, 2>& out);
 
   private:

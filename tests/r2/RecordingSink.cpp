@@ -31,23 +31,28 @@ void RecordingSink::audio(int card, int slot, const int16_t* forward, const int1
 
 std::vector<int> RecordingSink::values(char kind, int port) const {
     std::vector<int> out;
-    for (const Event& e : events)
-        if (e.kind == kind && e.port == port)
+    for (const Event& e : events) {
+        if (e.kind == kind && e.port == port) {
             out.push_back(e.value);
+        }
+    }
     return out;
 }
 
 std::string RecordingSink::tones(int port) const {
     std::string out;
-    for (int v : values('M', port))
-        out += char(v);
+    for (int v : values('M', port)) {
+        out += static_cast<char>(v);
+    }
     return out;
 }
 
 std::vector<std::string> RecordingSink::texts(char kind, int port) const {
     std::vector<std::string> out;
-    for (const Event& e : events)
-        if (e.kind == kind && e.port == port)
+    for (const Event& e : events) {
+        if (e.kind == kind && e.port == port) {
             out.push_back(e.text);
+        }
+    }
     return out;
 }

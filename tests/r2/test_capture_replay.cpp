@@ -28,8 +28,9 @@ LineTrafficOptions busyLink() {
 
 RecordingSink decodeAll(std::unique_ptr<LineFeed> feed) {
     R2LineTraffic traffic(std::move(feed));
-    for (int slot = 1; slot <= kSlots; ++slot)
+    for (int slot = 1; slot <= kSlots; ++slot) {
         traffic.setMonitored(1, slot, true);
+    }
     RecordingSink sink;
     traffic.advanceTo(kRunMs, sink);
     return sink;
@@ -57,10 +58,12 @@ TEST(CaptureReplay, GivesTheEventsOfTheLineItRecorded) {
     const RecordingSink direct = decodeAll(std::make_unique<LineGenerator>(busyLink()));
 
     std::vector<std::string> a, b;
-    for (const auto& e : direct.events)
+    for (const auto& e : direct.events) {
         a.push_back(key(e));
-    for (const auto& e : replayed.events)
+    }
+    for (const auto& e : replayed.events) {
         b.push_back(key(e));
+    }
     EXPECT_GT(direct.values('L', 1).size() + direct.values('L', 2).size(), 0U);
     EXPECT_EQ(b, a);
     std::remove(path.c_str());
@@ -91,8 +94,9 @@ TEST(LineAudio, CarriesBothDirectionsAsTheLineHadThem) {
     ASSERT_EQ(right.size(), left.size());
     const auto loud = [](const std::vector<int16_t>& s) {
         std::size_t n = 0;
-        for (int16_t v : s)
+        for (int16_t v : s) {
             n += (v > 200 || v < -200) ? 1 : 0;
+        }
         return n;
     };
     EXPECT_GT(loud(left), 0U);

@@ -49,11 +49,13 @@ class LineCall : public ::testing::TestWithParam<CallCase> {
         options.links = 1;
         options.randomCalls = false;
         auto generator = std::make_unique<LineGenerator>(options);
-        for (const auto& [slot, p] : plans)
+        for (const auto& [slot, p] : plans) {
             generator->schedule(0, slot, p, 100);
+        }
         R2LineTraffic traffic(std::move(generator));
-        for (int slot = 1; slot <= kSlots; ++slot)
+        for (int slot = 1; slot <= kSlots; ++slot) {
             traffic.setMonitored(1, slot, true);
+        }
         traffic.advanceTo(untilMs, sink);
     }
 

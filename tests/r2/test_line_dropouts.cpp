@@ -47,8 +47,9 @@ std::string forwardTones(const CallPlan& p) {
 std::string backwardTones(const CallPlan& p) {
     std::string tones(2 + p.caller.size(), '5');
     tones += p.called.size() == 1 ? '3' : '1';
-    for (std::size_t i = 1; i < p.called.size(); ++i)
+    for (std::size_t i = 1; i < p.called.size(); ++i) {
         tones += i + 1 == p.called.size() ? '3' : '1';
+    }
     return tones + p.groupB;
 }
 
@@ -57,14 +58,17 @@ std::string backwardTones(const CallPlan& p) {
 ImpairedFeed::Impairment dropOut(const DropOut& d) {
     return [d](int64_t ms, LinkTick& line) {
         const int64_t phase = (ms - 220) % 240 - 60;
-        if (ms < 220 || phase < d.offsetMs || phase >= d.offsetMs + 10)
+        if (ms < 220 || phase < d.offsetMs || phase >= d.offsetMs + 10) {
             return;
+        }
         for (const auto& [slot, p] : kPlans) {
-            auto& dirs = line.slots[std::size_t(slot - 1)];
-            if (d.hit != Hit::Backward)
-                dirs[std::size_t(p.seizedBy)].alaw.fill(kAlawSilence);
-            if (d.hit != Hit::Forward)
-                dirs[std::size_t(1 - p.seizedBy)].alaw.fill(kAlawSilence);
+            auto& dirs = line.slots[static_cast<std::size_t>(slot - 1)];
+            if (d.hit != Hit::Backward) {
+                dirs[static_cast<std::size_t>(p.seizedBy)].alaw.fill(kAlawSilence);
+            }
+            if (d.hit != Hit::Forward) {
+                dirs[static_cast<std::size_t>(1 - p.seizedBy)].alaw.fill(kAlawSilence);
+            }
         }
     };
 }
@@ -76,12 +80,14 @@ TEST_P(DropOutInOverlap, CountsEveryToneOnce) {
     options.links = 1;
     options.randomCalls = false;
     auto generator = std::make_unique<LineGenerator>(options);
-    for (const auto& [slot, p] : kPlans)
+    for (const auto& [slot, p] : kPlans) {
         generator->schedule(0, slot, p, 100);
+    }
     R2LineTraffic traffic(
         std::make_unique<ImpairedFeed>(std::move(generator), dropOut(GetParam())));
-    for (const auto& entry : kPlans)
+    for (const auto& entry : kPlans) {
         traffic.setMonitored(1, entry.first, true);
+    }
     RecordingSink sink;
     traffic.advanceTo(20'000, sink);
 

@@ -37,20 +37,26 @@ LineShape shaped(double levelDbm0, double twistDb = 0, bool noisy = false) {
 // sound 0-120 ms into it, backward ones 60-180 ms. A drop-out while only one of them is on.
 void dropOutInEveryTone(int64_t ms, LinkTick& line) {
     const int64_t phase = (ms - 220) % 240;
-    if (ms < 220 || !((phase >= 40 && phase < 50) || (phase >= 130 && phase < 140)))
+    if (ms < 220 || !((phase >= 40 && phase < 50) || (phase >= 130 && phase < 140))) {
         return;
-    for (auto& slot : line.slots)
-        for (auto& dir : slot)
+    }
+    for (auto& slot : line.slots) {
+        for (auto& dir : slot) {
             dir.alaw.fill(kAlawSilence);
+        }
+    }
 }
 
 // 15 ms of flipped A and B bits twice a second, shorter than the debounce.
 void casGlitches(int64_t ms, LinkTick& line) {
-    if (ms % 500 < 250 || ms % 500 >= 265)
+    if (ms % 500 < 250 || ms % 500 >= 265) {
         return;
-    for (auto& slot : line.slots)
-        for (auto& dir : slot)
+    }
+    for (auto& slot : line.slots) {
+        for (auto& dir : slot) {
             dir.cas ^= 0xC;
+        }
+    }
 }
 
 CallPlan callOn(int seizedBy, std::string caller, std::string called, char groupB) {
@@ -77,14 +83,17 @@ TEST_P(ImpairedLine, DecodesAsOnACleanLine) {
         {2, callOn(1, "21987654321", "08007771234", '2')},
         {3, callOn(0, "", "190", '7')},
     };
-    for (const auto& [slot, p] : plans)
+    for (const auto& [slot, p] : plans) {
         generator->schedule(0, slot, p, 100);
+    }
     std::unique_ptr<LineFeed> feed = std::move(generator);
-    if (condition.impairment)
+    if (condition.impairment) {
         feed = std::make_unique<ImpairedFeed>(std::move(feed), condition.impairment);
+    }
     R2LineTraffic traffic(std::move(feed));
-    for (int slot = 1; slot <= 3; ++slot)
+    for (int slot = 1; slot <= 3; ++slot) {
         traffic.setMonitored(1, slot, true);
+    }
     RecordingSink sink;
     traffic.advanceTo(20'000, sink);
 
@@ -133,8 +142,9 @@ TEST(CutCall, LeavesTheSlotReadyForTheNext) {
         generator->schedule(0, cut, callOn(1, "5566", "777", '1'), 0);
     }
     R2LineTraffic traffic(std::move(generator));
-    for (int cut : {1, 3, 8})
+    for (int cut : {1, 3, 8}) {
         traffic.setMonitored(1, cut, true);
+    }
     RecordingSink sink;
     traffic.advanceTo(30'000, sink);
     for (int cut : {1, 3, 8}) {

@@ -21,26 +21,27 @@ FakeDahdiCard& FakeDahdiCard::instance() {
 }
 
 void FakeDahdiCard::reset(int pairs) {
-    channels_.assign(std::size_t(2 * pairs), Channel{});
-    for (int i = 0; i < 2 * pairs; ++i)
-        channels_[std::size_t(i)].peer = i ^ 1;
+    channels_.assign(static_cast<std::size_t>(2 * pairs), Channel{});
+    for (int i = 0; i < 2 * pairs; ++i) {
+        channels_[static_cast<std::size_t>(i)].peer = i ^ 1;
+    }
     nowUs_ = 0;
 }
 
 bool FakeDahdiCard::owns(int fd) const {
-    return fd >= kFirstFd && fd < kFirstFd + int(channels_.size());
+    return fd >= kFirstFd && fd < kFirstFd + static_cast<int>(channels_.size());
 }
 
 bool FakeDahdiCard::ready(int index) const {
-    const Channel& c = channels_[std::size_t(index)];
+    const Channel& c = channels_[static_cast<std::size_t>(index)];
     return !c.events.empty() || !c.rxBlocks.empty() ||
-           c.tx.size() + std::size_t(c.blockSize) <= c.txCapacity;
+           c.tx.size() + static_cast<std::size_t>(c.blockSize) <= c.txCapacity;
 }
 
 void FakeDahdiCard::tick() {
     nowUs_ += 1000;
     for (Channel& c : channels_) {
-        Channel& peer = channels_[std::size_t(c.peer)];
+        Channel& peer = channels_[static_cast<std::size_t>(c.peer)];
         while (!c.casInFlight.empty() && c.casInFlight.front().first <= nowUs_) {
             const int bits = c.casInFlight.front().second;
             c.casInFlight.pop_front();
@@ -57,17 +58,18 @@ void FakeDahdiCard::tick() {
             }
         }
         peer.rxFill.insert(peer.rxFill.end(), std::begin(c.lastTx), std::end(c.lastTx));
-        if (int(peer.rxFill.size()) >= peer.blockSize) {
+        if (static_cast<int>(peer.rxFill.size()) >= peer.blockSize) {
             peer.rxBlocks.emplace_back(peer.rxFill.begin(), peer.rxFill.begin() + peer.blockSize);
             peer.rxFill.erase(peer.rxFill.begin(), peer.rxFill.begin() + peer.blockSize);
-            if (peer.rxBlocks.size() > kRxBlocksKept)
+            if (peer.rxBlocks.size() > kRxBlocksKept) {
                 peer.rxBlocks.pop_front();
+            }
         }
     }
 }
 
 int FakeDahdiCard::ioctl(int fd, unsigned long request, void* arg) {
-    Channel& c = channels_[std::size_t(fd - kFirstFd)];
+    Channel& c = channels_[static_cast<std::size_t>(fd - kFirstFd)];
     int* value = static_cast<int*>(arg);
     switch (request) {
         case DAHDI_CHANNO:
@@ -87,7 +89,8 @@ int FakeDahdiCard::ioctl(int fd, unsigned long request, void* arg) {
         case DAHDI_SET_BUFINFO: {
             auto* b = static_cast<dahdi_bufferinfo*>(arg);
             c.blockSize = b->bufsize;
-            c.txCapacity = std::size_t(b->numbufs) * std::size_t(b->bufsize);
+            c.txCapacity =
+                static_cast<std::size_t>(b->numbufs) * static_cast<std::size_t>(b->bufsize);
             return 0;
         }
         case DAHDI_SETGAINS:
@@ -106,25 +109,30 @@ int FakeDahdiCard::ioctl(int fd, unsigned long request, void* arg) {
             *value = c.rxBits;
             return 0;
         case DAHDI_FLUSH:
-            if (*value & DAHDI_FLUSH_WRITE)
+            if (*value & DAHDI_FLUSH_WRITE) {
                 c.tx.clear();
+            }
             if (*value & DAHDI_FLUSH_READ) {
                 c.rxBlocks.clear();
                 c.rxFill.clear();
             }
-            if (*value & DAHDI_FLUSH_EVENT)
+            if (*value & DAHDI_FLUSH_EVENT) {
                 c.events.clear();
+            }
             return 0;
         case DAHDI_IOMUX: {
             const int want = *value;
             int got = 0;
-            if ((want & DAHDI_IOMUX_SIGEVENT) && !c.events.empty())
+            if ((want & DAHDI_IOMUX_SIGEVENT) && !c.events.empty()) {
                 got |= DAHDI_IOMUX_SIGEVENT;
-            if ((want & DAHDI_IOMUX_READ) && !c.rxBlocks.empty())
+            }
+            if ((want & DAHDI_IOMUX_READ) && !c.rxBlocks.empty()) {
                 got |= DAHDI_IOMUX_READ;
+            }
             if ((want & DAHDI_IOMUX_WRITE) &&
-                c.tx.size() + std::size_t(c.blockSize) <= c.txCapacity)
+                c.tx.size() + static_cast<std::size_t>(c.blockSize) <= c.txCapacity) {
                 got |= DAHDI_IOMUX_WRITE;
+            }
             if (got == 0 && !(want & DAHDI_IOMUX_NOWAIT)) {
                 errno = EAGAIN;  // the simulated card never blocks
                 return -1;
@@ -146,7 +154,7 @@ int FakeDahdiCard::ioctl(int fd, unsigned long request, void* arg) {
 }
 
 long FakeDahdiCard::read(int fd, void* buffer, std::size_t size) {
-    Channel& c = channels_[std::size_t(fd - kFirstFd)];
+    Channel& c = channels_[static_cast<std::size_t>(fd - kFirstFd)];
     if (!c.events.empty()) {
         errno = ELAST;  // DAHDI: an event must be fetched first
         return -1;
@@ -159,11 +167,11 @@ long FakeDahdiCard::read(int fd, void* buffer, std::size_t size) {
     c.rxBlocks.pop_front();
     const std::size_t n = std::min(block.size(), size);
     std::memcpy(buffer, block.data(), n);
-    return long(n);
+    return static_cast<long>(n);
 }
 
 long FakeDahdiCard::write(int fd, const void* buffer, std::size_t size) {
-    Channel& c = channels_[std::size_t(fd - kFirstFd)];
+    Channel& c = channels_[static_cast<std::size_t>(fd - kFirstFd)];
     const std::size_t room = c.txCapacity > c.tx.size() ? c.txCapacity - c.tx.size() : 0;
     if (room == 0) {
         errno = EAGAIN;
@@ -172,7 +180,7 @@ long FakeDahdiCard::write(int fd, const void* buffer, std::size_t size) {
     const std::size_t n = std::min(size, room);
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     c.tx.insert(c.tx.end(), bytes, bytes + n);
-    return long(n);
+    return static_cast<long>(n);
 }
 
 extern "C" {

@@ -28,7 +28,7 @@ class FakeDahdiCard {
 
     void reset(int pairs);
     int fdOf(int channel) const { return kFirstFd + channel; }
-    Channel& channel(int index) { return channels_[std::size_t(index)]; }
+    Channel& channel(int index) { return channels_[static_cast<std::size_t>(index)]; }
     int64_t nowUs() const { return nowUs_; }
     // One millisecond of the wire: CAS reaches the far end, 8 samples move each way.
     void tick();

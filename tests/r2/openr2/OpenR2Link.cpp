@@ -41,7 +41,7 @@ void onOffered(openr2_chan_t* chan, const char* ani, const char* dnis,
     auto& slot = *side.slot;
     slot.report.ani = ani;
     slot.report.dnis = dnis;
-    slot.report.category = int(category);
+    slot.report.category = static_cast<int>(category);
     switch (slot.call.outcome) {
         case Outcome::Answer:
         case Outcome::NoAnswer:
@@ -87,7 +87,7 @@ void onAnswered(openr2_chan_t* chan) {
     auto& slot = *sideOf(chan).slot;
     slot.answered = true;
     slot.report.codes.push_back(22);
-    OpenR2Link::Side& hangs = slot.sides[std::size_t(
+    OpenR2Link::Side& hangs = slot.sides[static_cast<std::size_t>(
         slot.call.calledHangsUpFirst ? 1 - slot.call.seizedBy : slot.call.seizedBy)];
     hangs.actAt = *slot.clock + 2500;
     hangs.hangUp = true;
@@ -97,16 +97,17 @@ void onDisconnect(openr2_chan_t* chan, openr2_call_disconnect_cause_t cause) {
     auto& side = sideOf(chan);
     auto& slot = *side.slot;
     if (slot.calling(side)) {
-        if (slot.answered && cause == OR2_CAUSE_NORMAL_CLEARING)
+        if (slot.answered && cause == OR2_CAUSE_NORMAL_CLEARING) {
             slot.report.codes.push_back(20);
-        else if (cause == OR2_CAUSE_BUSY_NUMBER)
+        } else if (cause == OR2_CAUSE_BUSY_NUMBER) {
             slot.report.codes.push_back(2);
-        else if (cause == OR2_CAUSE_NETWORK_CONGESTION)
+        } else if (cause == OR2_CAUSE_NETWORK_CONGESTION) {
             slot.report.codes.push_back(4);
-        else if (cause == OR2_CAUSE_UNALLOCATED_NUMBER)
+        } else if (cause == OR2_CAUSE_UNALLOCATED_NUMBER) {
             slot.report.codes.push_back(7);
-        else if (cause == OR2_CAUSE_NUMBER_CHANGED)
+        } else if (cause == OR2_CAUSE_NUMBER_CHANGED) {
             slot.report.codes.push_back(3);
+        }
     }
     // After a clear-back the calling exchange waits a while for the called party to return.
     side.actAt = -1;
@@ -121,8 +122,9 @@ void onDisconnect(openr2_chan_t* chan, openr2_call_disconnect_cause_t cause) {
 void onEnd(openr2_chan_t* chan) {
     auto& side = sideOf(chan);
     auto& slot = *side.slot;
-    if (slot.calling(side))
+    if (slot.calling(side)) {
         slot.report.codes.push_back(23);
+    }
     ++slot.report.ends;
 }
 
@@ -168,30 +170,34 @@ openr2_event_interface_t& events() {
 
 OpenR2Link::OpenR2Link() : slots_(std::make_unique<Slot[]>(kSlots)) {
     FakeDahdiCard::instance().reset(kSlots);
-    for (int s = 0; s < kSlots; ++s)
-        slots_[std::size_t(s)].clock = &ms_;
+    for (int s = 0; s < kSlots; ++s) {
+        slots_[static_cast<std::size_t>(s)].clock = &ms_;
+    }
 }
 
 const OpenR2Report& OpenR2Link::report(int slot) const {
-    return slots_[std::size_t(slot - 1)].report;
+    return slots_[static_cast<std::size_t>(slot - 1)].report;
 }
 
 OpenR2Link::~OpenR2Link() {
     // Deleting a context frees its channels.
-    for (int s = 0; s < kSlots; ++s)
-        for (auto& side : slots_[std::size_t(s)].sides)
-            if (side.context != nullptr)
+    for (int s = 0; s < kSlots; ++s) {
+        for (auto& side : slots_[static_cast<std::size_t>(s)].sides) {
+            if (side.context != nullptr) {
                 openr2_context_delete(side.context);
+            }
+        }
+    }
 }
 
 void OpenR2Link::place(const OpenR2Call& call) {
-    Slot& slot = slots_[std::size_t(call.slot - 1)];
+    Slot& slot = slots_[static_cast<std::size_t>(call.slot - 1)];
     slot.call = call;
     const openr2_variant_t variant = openr2_proto_get_variant("BR");
-    const int maxAni = call.maxAni > 0 ? call.maxAni : int(call.ani.size());
-    const int maxDnis = call.maxDnis > 0 ? call.maxDnis : int(call.dnis.size());
+    const int maxAni = call.maxAni > 0 ? call.maxAni : static_cast<int>(call.ani.size());
+    const int maxDnis = call.maxDnis > 0 ? call.maxDnis : static_cast<int>(call.dnis.size());
     for (int i = 0; i < 2; ++i) {
-        Side& side = slot.sides[std::size_t(i)];
+        Side& side = slot.sides[static_cast<std::size_t>(i)];
         side.slot = &slot;
         side.index = i;
         side.context = openr2_context_new(nullptr, &events(), nullptr, variant, maxAni, maxDnis);
@@ -206,10 +212,12 @@ void OpenR2Link::place(const OpenR2Call& call) {
 }
 
 bool OpenR2Link::done() const {
-    for (int s = 0; s < kSlots; ++s)
-        if (slots_[std::size_t(s)].sides[0].chan != nullptr &&
-            slots_[std::size_t(s)].report.ends < 2)
+    for (int s = 0; s < kSlots; ++s) {
+        if (slots_[static_cast<std::size_t>(s)].sides[0].chan != nullptr &&
+            slots_[static_cast<std::size_t>(s)].report.ends < 2) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -217,17 +225,18 @@ void OpenR2Link::tick(quindarel::r2::LinkTick& line) {
     FakeDahdiCard& card = FakeDahdiCard::instance();
     card.tick();
     ++ms_;
-    for (std::size_t s = 0; s < std::size_t(kSlots); ++s) {
+    for (std::size_t s = 0; s < static_cast<std::size_t>(kSlots); ++s) {
         Slot& slot = slots_[s];
         for (int i = 0; i < 2; ++i) {
-            const auto& wire = card.channel(int(2 * s) + i);
-            auto& tick = line.slots[s][std::size_t(i)];
-            tick.cas = uint8_t(wire.txBits);
+            const auto& wire = card.channel(static_cast<int>(2 * s) + i);
+            auto& tick = line.slots[s][static_cast<std::size_t>(i)];
+            tick.cas = static_cast<uint8_t>(wire.txBits);
             std::copy(std::begin(wire.lastTx), std::end(wire.lastTx), tick.alaw.begin());
         }
-        if (slot.sides[0].chan == nullptr)
+        if (slot.sides[0].chan == nullptr) {
             continue;
-        Side& caller = slot.sides[std::size_t(slot.call.seizedBy)];
+        }
+        Side& caller = slot.sides[static_cast<std::size_t>(slot.call.seizedBy)];
         if (!slot.placed && ms_ >= slot.call.startMs) {
             slot.placed = true;
             openr2_chan_make_call(caller.chan, slot.call.ani.c_str(), slot.call.dnis.c_str(),
@@ -236,14 +245,16 @@ void OpenR2Link::tick(quindarel::r2::LinkTick& line) {
         for (Side& side : slot.sides) {
             if (side.actAt >= 0 && ms_ >= side.actAt) {
                 side.actAt = -1;
-                if (side.hangUp)
+                if (side.hangUp) {
                     openr2_chan_disconnect_call(side.chan, OR2_CAUSE_NORMAL_CLEARING);
-                else
+                } else {
                     openr2_chan_answer_call(side.chan);
+                }
             }
-            if (card.ready(2 * int(s) + side.index) ||
-                openr2_chan_get_time_to_next_event(side.chan) == 0)
+            if (card.ready(2 * static_cast<int>(s) + side.index) ||
+                openr2_chan_get_time_to_next_event(side.chan) == 0) {
                 openr2_chan_process_event(side.chan);
+            }
         }
     }
 }

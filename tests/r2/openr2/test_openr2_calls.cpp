@@ -82,14 +82,17 @@ std::vector<OpenR2Call> table() {
     for (int slot = 21; slot <= kSlots; ++slot) {
         std::string dnis = std::to_string(1000 + slot * 7);
         auto c = call(slot, slot % 2, "11" + std::to_string(30000000 + slot * 12345), dnis);
-        if (slot % 3 == 0)
+        if (slot % 3 == 0) {
             c = calledFirst(c);
+        }
         calls.push_back(c);
     }
     // OpenR2 sends "unknown" (5) as an ordinary subscriber: not among them.
     const int categories[] = {1, 2, 3, 4, 6};
-    for (int i = 0; i < 5; ++i)
-        calls[std::size_t(20 + i)] = ofCategory(calls[std::size_t(20 + i)], categories[i]);
+    for (int i = 0; i < 5; ++i) {
+        calls[static_cast<std::size_t>(20 + i)] =
+            ofCategory(calls[static_cast<std::size_t>(20 + i)], categories[i]);
+    }
     // A glitch on the tap while both tones of each cycle sound, on repeated digits.
     calls[27] = withDropOut(call(28, 0, "1100223344", "4001"), 1);
     calls[28] = withDropOut(call(29, 1, "5500", "1100"), 3);
@@ -108,9 +111,11 @@ class TapDropOut {
                                [](uint8_t b) { return b != kAlawSilence; });
         };
         both_ = sounds(dirs[0]) && sounds(dirs[1]) ? both_ + 1 : 0;
-        if (both_ > afterMs_ && both_ <= afterMs_ + 10)
-            for (auto& d : dirs)
+        if (both_ > afterMs_ && both_ <= afterMs_ + 10) {
+            for (auto& d : dirs) {
                 d.alaw.fill(kAlawSilence);
+            }
+        }
     }
 
   private:
@@ -127,19 +132,23 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
     static void SetUpTestSuite() {
         link_ = std::make_unique<OpenR2Link>();
         sink_ = std::make_unique<RecordingSink>();
-        for (const auto& c : table())
+        for (const auto& c : table()) {
             link_->place(c);
+        }
         LineDecoder decoder(1);
         decoder.watchAll();
         std::vector<LinkTick> line(1);
         std::vector<std::pair<int, TapDropOut>> dropOuts;
-        for (const auto& c : table())
-            if (c.dropOutAfterMs > 0)
+        for (const auto& c : table()) {
+            if (c.dropOutAfterMs > 0) {
                 dropOuts.emplace_back(c.slot, TapDropOut(c.dropOutAfterMs));
+            }
+        }
         while (!link_->done() && link_->nowMs() < 60'000) {
             link_->tick(line[0]);
-            for (auto& [slot, dropOut] : dropOuts)
-                dropOut.apply(line[0].slots[std::size_t(slot - 1)]);
+            for (auto& [slot, dropOut] : dropOuts) {
+                dropOut.apply(line[0].slots[static_cast<std::size_t>(slot - 1)]);
+            }
             decoder.feed(line, link_->nowMs(), *sink_);
         }
         // Let the decoder's debounce see the line idle.
@@ -174,7 +183,7 @@ TEST_P(OpenR2Line, DecoderReportsWhatOpenR2Reports) {
     EXPECT_EQ(data.direction, c.seizedBy == kFromNetwork ? 1 : 2);
     EXPECT_EQ(sink_->texts('I', c.slot), std::vector<std::string>{r2.ani});
     EXPECT_EQ(r2.category, c.category);
-    EXPECT_EQ(data.category, kCategoryTone[std::size_t(r2.category)]);
+    EXPECT_EQ(data.category, kCategoryTone[static_cast<std::size_t>(r2.category)]);
     // Line signals on the port of the direction that sent them; the slot ends idle.
     const int forward = c.seizedBy == kFromNetwork ? c.slot : 30 + c.slot;
     const int backward = c.seizedBy == kFromNetwork ? 30 + c.slot : c.slot;
