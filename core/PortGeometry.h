@@ -23,6 +23,11 @@ constexpr int slotOfPort(int port) {
 constexpr bool fromNetwork(int port) {
     return spanPosition(port) <= kSlotsPerBoard;
 }
+// The port's time slot counted across the boards from 0: board 1's slots are 0-29, board 2's
+// 30-59, and so on; both ports of a slot give the same.
+constexpr int slotIndex(int port) {
+    return (boardOfPort(port) - 1) * kSlotsPerBoard + slotOfPort(port) - 1;
+}
 constexpr int forwardPort(int board, int slot) {
     return (board - 1) * kPortsPerBoard + slot;
 }

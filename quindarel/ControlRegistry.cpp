@@ -13,18 +13,18 @@ namespace {
 std::array<const SimulatedControl*, kMaxBoards * calllog::kSlotsPerBoard> owners{};
 std::mutex ownersLock;
 
-int slotIndex(int port) {
+// The port's slot in the table, or -1 for a port no board of the library has.
+int tableIndex(int port) {
     if (port < 1 || port > kMaxBoards * calllog::kPortsPerBoard) {
         return -1;
     }
-    return (calllog::boardOfPort(port) - 1) * calllog::kSlotsPerBoard + calllog::slotOfPort(port) -
-           1;
+    return calllog::slotIndex(port);
 }
 
 }  // namespace
 
 void ControlRegistry::claim(int port, const SimulatedControl* control) {
-    const int index = slotIndex(port);
+    const int index = tableIndex(port);
     if (index < 0) {
         return;
     }
@@ -42,7 +42,7 @@ void ControlRegistry::withdraw(const SimulatedControl* control) {
 }
 
 const SimulatedControl* ControlRegistry::owner(int port) {
-    const int index = slotIndex(port);
+    const int index = tableIndex(port);
     if (index < 0) {
         return nullptr;
     }

@@ -144,9 +144,7 @@ CallData SimulatedControl::callOf(int port) const {
     if (port < 1 || port > kMaxBoards * calllog::kPortsPerBoard) {
         return {};
     }
-    const int index =
-        (calllog::boardOfPort(port) - 1) * calllog::kSlotsPerBoard + calllog::slotOfPort(port) - 1;
-    return calls_[static_cast<size_t>(index)];
+    return calls_[static_cast<size_t>(calllog::slotIndex(port))];
 }
 
 int16_t SimulatedControl::RecordFile(int16_t port, const QString& path, const QString&) {

@@ -9,7 +9,7 @@ void SimulatedControl::callData(int card, int slot, const CallData& call) {
     if (card < 1 || card > kMaxBoards || slot < 1 || slot > calllog::kSlotsPerBoard) {
         return;
     }
-    calls_[static_cast<size_t>((card - 1) * calllog::kSlotsPerBoard + slot - 1)] = call;
+    calls_[static_cast<size_t>(calllog::slotIndex(calllog::forwardPort(card, slot)))] = call;
 }
 
 bool SimulatedControl::wantsAudio(int card, int slot) const {
