@@ -359,16 +359,27 @@ void BrowserWindow::showSummary() {
     if (!reloading_) {
         return;
     }
-    // The same search again after a live change: the same place, the same call.
+    // The same search again after a live change: the same place, the same call, the same
+    // calls selected (those at hand).
     reloading_ = false;
     restoring_ = true;
     table_->verticalScrollBar()->setValue(reloadScroll_);
     const qint64 current = player_->callId();
     const int row = current != 0 ? model_.rowOfLoaded(current) : -1;
     if (row >= 0) {
-        table_->selectionModel()->setCurrentIndex(
-            model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table_->selectionModel()->setCurrentIndex(model_.index(row, 0),
+                                                  QItemSelectionModel::NoUpdate);
     }
+    QItemSelection selection;
+    for (qint64 id : reloadSelected_) {
+        const int selected = model_.rowOfLoaded(id);
+        if (selected >= 0) {
+            selection.select(model_.index(selected, 0),
+                             model_.index(selected, CallTableModel::ColumnCount - 1));
+        }
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    reloadSelected_.clear();
     restoring_ = false;
 }
 
@@ -380,6 +391,15 @@ void BrowserWindow::catalogueChanged() {
     if (!model_.searching()) {
         reloading_ = true;
         reloadScroll_ = table_->verticalScrollBar()->value();
+        reloadSelected_.clear();
+        for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+            for (int row = range.top(); row <= range.bottom() && reloadSelected_.size() < 10'000;
+                 ++row) {
+                if (const CallRecord* call = model_.loadedAt(row)) {
+                    reloadSelected_.push_back(call->id);
+                }
+            }
+        }
         model_.search(model_.filter());
     }
     const qint64 id = player_->callId();

@@ -85,6 +85,7 @@ class BrowserWindow final : public QWidget {
     // A live change searches again; its answer puts back the scroll and the open call.
     bool reloading_ = false;
     int reloadScroll_ = 0;
+    std::vector<qint64> reloadSelected_;
     int waitingRow_ = -1;  // chosen while its window was on its way
     int takingAway_ = 0;   // exports and copies still running
     // Last: it goes first, so that no answer reaches a half-destroyed window.

@@ -130,6 +130,13 @@ const CallRecord* CallTableModel::callAt(int row) const {
     return rows != nullptr && at < rows->size() ? &(*rows)[at] : nullptr;
 }
 
+const CallRecord* CallTableModel::loadedAt(int row) const {
+    const auto found = windows_.find(row / kWindowRows);
+    const auto at = static_cast<std::size_t>(row % kWindowRows);
+    return row >= 0 && found != windows_.end() && at < found->second.size() ? &found->second[at]
+                                                                            : nullptr;
+}
+
 int CallTableModel::rowOfLoaded(qint64 id) const {
     for (const auto& [window, rows] : windows_) {
         for (std::size_t i = 0; i < rows.size(); ++i) {

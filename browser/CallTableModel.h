@@ -54,6 +54,8 @@ class CallTableModel final : public QAbstractTableModel {
     // The call on a row, or null past the end and while its window is on its way (asked
     // for here; rowsArrived() follows).
     const CallRecord* callAt(int row) const;
+    // The call on a row if its window is at hand (nothing is asked for), else null.
+    const CallRecord* loadedAt(int row) const;
     // The row of a call among the windows at hand, or -1.
     int rowOfLoaded(qint64 id) const;
     int windowsFetched() const { return fetches_; }

@@ -57,4 +57,26 @@ TEST_F(BrowserLive, AnAttemptInProgressIsNamedSo) {
     EXPECT_EQ(tableRows().front().section(QLatin1Char('|'), 7, 7), QStringLiteral("Em andamento"));
 }
 
+TEST_F(BrowserLive, TheSelectionStaysOnItsCallsAsNewOnesArrive) {
+    for (int port : {1, 2, 3}) {
+        insertCall({{QStringLiteral("port"), port},
+                    {QStringLiteral("started_utc"),
+                     QStringLiteral("2024-01-31T17:0%1:00.000Z").arg(port)}});
+    }
+    openWindow();
+    clickRow(0);                       // port 3
+    clickRow(2, Qt::ControlModifier);  // and port 1
+    insertCall({{QStringLiteral("port"), 9},
+                {QStringLiteral("started_utc"), QStringLiteral("2024-01-31T17:09:00.000Z")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tableRows().size() == 4; }, 2000));
+    QStringList selected;
+    for (const QModelIndex& index :
+         child<QTableView>("tblChamadas")->selectionModel()->selectedRows(2)) {
+        selected << index.data().toString();
+    }
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"1", "3"}));
+    EXPECT_TRUE(text("lblLigacao").startsWith(QStringLiteral("Porta 1 ·")));
+}
+
 }  // namespace
