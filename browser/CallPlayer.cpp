@@ -86,12 +86,13 @@ void CallPlayer::open(const CallRecord& call, const QString& folder) {
 }
 
 void CallPlayer::update(const CallRecord& call, const QString& folder) {
-    if (call.id != callId_ || !call.ended()) {
+    if (call.id != callId_) {
         return;
     }
+    const bool hashed = !call.sha256.isEmpty();
     const bool recheck =
-        check_.state == RecordingCheck::State::InProgress ||
-        (check_.state == RecordingCheck::State::Unhashed && !call.sha256.isEmpty());
+        (check_.state == RecordingCheck::State::InProgress && (call.ended() || hashed)) ||
+        (check_.state == RecordingCheck::State::Unhashed && hashed);
     if (recheck) {
         startLooking(call, folder, true);
     }

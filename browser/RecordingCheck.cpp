@@ -48,7 +48,9 @@ RecordingCheck checkRecording(const CallRecord& call, const QString& folder) {
         check.sentence = QStringLiteral("Gravação não encontrada");
         return check;
     }
-    if (!call.ended()) {
+    // A hash is taken once the recording is closed, whether or not the line has gone off
+    // (a logger switched off mid-call closes its recordings): with one, it is checked.
+    if (!call.ended() && call.sha256.isEmpty()) {
         check.state = RecordingCheck::State::InProgress;
         check.sentence = QStringLiteral("Ligação em andamento: a gravação é tocada ao vivo");
         return check;

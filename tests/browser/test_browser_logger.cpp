@@ -22,7 +22,7 @@ class BrowserOnTheLogger : public calllog::QuindarelWindow {
   protected:
     QString catalogue() const { return programFolder->filePath(QStringLiteral("chamadas.db")); }
 
-    // Ended recordings whose hash the logger has still to write (it hashes between events).
+    // Closed recordings whose hash the logger has still to write (it hashes between events).
     qint64 unhashed() const {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "logger-rows");
         db.setDatabaseName(catalogue());
@@ -31,7 +31,8 @@ class BrowserOnTheLogger : public calllog::QuindarelWindow {
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(QStringLiteral("SELECT count(*) FROM calls WHERE recording IS NOT NULL"
-                                          " AND sha256 IS NULL AND off_utc IS NOT NULL")) &&
+                                          " AND sha256 IS NULL AND (off_utc IS NOT NULL"
+                                          " OR record_stop_utc IS NOT NULL)")) &&
                 query.next()) {
                 left = query.value(0).toLongLong();
             }
@@ -78,7 +79,8 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
                     .startsWith(QStringLiteral("%1 ligações · ").arg(answered)))
         << browser.findChild<QLabel*>(QStringLiteral("lblResumo"))->text().toStdString();
 
-    // The newest answered call: its recording as the logger hashed it, played from its start.
+    // The newest answered call, cut by "Desativa Logger": its recording as the logger closed
+    // and hashed it, played from its start.
     QTableView* table = browser.findChild<QTableView*>(QStringLiteral("tblChamadas"));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, 0)).center());

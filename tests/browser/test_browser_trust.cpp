@@ -88,6 +88,21 @@ TEST_F(BrowserTrust, ARecordingPathThatLeavesTheProgramFolderIsNotFollowed) {
     EXPECT_EQ(text("lblVerificacao"), QStringLiteral("Gravação não encontrada"));
 }
 
+TEST_F(BrowserTrust, ARecordingClosedBeforeItsLineWentOffIsCheckedNotPlayedLive) {
+    // A logger switched off mid-call closes and hashes the recording; the line never goes off.
+    const qint64 id = insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 800);
+    updateCall(
+        id, {{QStringLiteral("off_utc"), QVariant()}, {QStringLiteral("duration_ms"), QVariant()}});
+    openFirstCall();
+    EXPECT_EQ(text("lblVerificacao"),
+              QStringLiteral("Gravação verificada: igual à do fim da ligação"));
+    window.reset();
+    QFile::resize(recordingOf(id), 400);
+    openFirstCall();
+    EXPECT_EQ(text("lblVerificacao"), QStringLiteral("Gravação alterada desde o fim da ligação"));
+    EXPECT_FALSE(child<QPushButton>("btnTocar")->isEnabled());
+}
+
 TEST_F(BrowserTrust, ImportedRowsSayWhereTheirFactsCameFrom) {
     insertCall({{QStringLiteral("source"), QStringLiteral("import")},
                 {QStringLiteral("source_detail"), QStringLiteral("StatusLog.txt, linha 120")}});
