@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 namespace calllog {
@@ -11,6 +12,8 @@ class Clock {
     virtual ~Clock() = default;
     virtual QDate currentDate() const = 0;
     virtual QTime currentTime() const = 0;
+    // The same moment as milliseconds since 1970 UTC, for records kept beyond the panes.
+    virtual qint64 currentUtcMs() const { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 }  // namespace calllog

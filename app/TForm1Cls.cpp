@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "catalogue/CatalogueWriter.h"
 #include "core/PlatformError.h"
 #include "pane/LogPane.h"
 
@@ -68,6 +69,10 @@ TForm1Cls::TForm1Cls(Platform platform, QWidget* parent)
     buildWidgets();
     wireHandlers();
     FormCreate();
+    catalogue_ = std::make_unique<catalogue::CatalogueWriter>(
+        platform_.programFolder, [clock = platform_.clock.get()] { return clock->currentUtcMs(); },
+        [this](const QString& line) { AddStatusLine(0, line); });
+    catalogue_->start();
 }
 
 TForm1Cls::~TForm1Cls() {

@@ -21,6 +21,9 @@ class QPushButton;
 
 namespace calllog {
 class LogPane;
+namespace catalogue {
+class CatalogueWriter;
+}
 
 // The logger's one main window (stored as "Form1Cls"). Every operator command and every
 // board event runs one of its handlers to the end on the UI thread. The handlers of each
@@ -129,6 +132,8 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
 
     Platform platform_;
     board::BoardControl* qdr = nullptr;  // the board control, owned by platform_
+    // Keeps every call in chamadas.db; it only observes the handlers.
+    std::unique_ptr<catalogue::CatalogueWriter> catalogue_;
     bool frameFitted_ = false;
     // A board event's handler is running: an unreadable channel filter drops its status
     // lines instead of ending it.

@@ -43,8 +43,12 @@ const QStringList kVersion1 = {
     QStringLiteral("CREATE INDEX calls_port_started ON calls (port, started_utc)"),
     QStringLiteral("CREATE UNIQUE INDEX calls_revision ON calls (revision)"),
     QStringLiteral("CREATE INDEX calls_open ON calls (port) WHERE off_utc IS NULL"),
-    QStringLiteral("CREATE UNIQUE INDEX calls_recording ON calls (recording)"
+    // Not unique: a recording removed from the disk frees its name for a later call.
+    QStringLiteral("CREATE INDEX calls_recording ON calls (recording)"
                    " WHERE recording IS NOT NULL"),
+    // Recordings whose hash is still to be taken: the writer finds them at its start.
+    QStringLiteral("CREATE INDEX calls_unhashed ON calls (id)"
+                   " WHERE recording IS NOT NULL AND sha256 IS NULL"),
     // Numbers are searched by any part of them: trigrams over the three number columns,
     // kept in step with the table by triggers that fire only when a number changes.
     QStringLiteral("CREATE VIRTUAL TABLE calls_numbers USING fts5("

@@ -450,6 +450,13 @@ class SaveAsAUser : public LogPanesTest, public ::testing::WithParamInterface<Us
     }
 };
 
+// A folder's entries without the call catalogue's files, which the window keeps there too.
+QStringList besideTheCatalogue(QStringList entries) {
+    entries.removeIf(
+        [](const QString& name) { return name.startsWith(QLatin1String("chamadas.db")); });
+    return entries;
+}
+
 TEST_P(SaveAsAUser, KeepsWhatTheUserSetUp) {
     const UserSetup setup = GetParam().setup;
     form->AddIncomingLine(3, "novo");
@@ -493,9 +500,10 @@ TEST_P(SaveAsAUser, KeepsWhatTheUserSetUp) {
         EXPECT_EQ(fileBytes(targets + "/Log.txt"), written[0]);
         EXPECT_EQ(fileBytes(targets + "/Entrantes.txt"), written[1]);
         EXPECT_EQ(fileBytes(targets + "/Saintes.txt"), written[2]);
-        EXPECT_EQ(
-            QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-            (QStringList{"alvos", "Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"}));
+        EXPECT_EQ(besideTheCatalogue(
+                      QDir(folder.path())
+                          .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)),
+                  (QStringList{"alvos", "Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"}));
         return;
     }
     const QString failing = path(kLogFiles[readOnly]);
@@ -508,7 +516,7 @@ TEST_P(SaveAsAUser, KeepsWhatTheUserSetUp) {
     }
     EXPECT_EQ(QFileInfo(failing).permissions() & QFile::WriteOwner, QFile::Permissions());
     // Nothing half-made is left beside the logs.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+    EXPECT_EQ(besideTheCatalogue(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot)),
               (QStringList{"Log.txt", "Log_Entrantes.txt", "Log_Saintes.txt"}));
 }
 

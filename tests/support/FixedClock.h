@@ -28,6 +28,8 @@ class FixedClock final : public Clock {
         }
         return time;
     }
+    // The catalogue's clock follows without counting as a read of the date or time.
+    qint64 currentUtcMs() const override { return QDateTime(date, time).toMSecsSinceEpoch(); }
 };
 
 }  // namespace calllog

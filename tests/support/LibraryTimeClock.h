@@ -14,6 +14,7 @@ class LibraryTimeClock final : public Clock {
     LibraryTimeClock(const quindarel::SimulatedControl& control, QDateTime start);
     QDate currentDate() const override { return now().date(); }
     QTime currentTime() const override { return now().time(); }
+    qint64 currentUtcMs() const override { return now().toMSecsSinceEpoch(); }
 
   private:
     QDateTime now() const;

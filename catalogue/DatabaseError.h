@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace calllog::catalogue {
+
+// Why the catalogue could not be opened or written, as SQLite and the system said it.
+struct DatabaseError {
+    int code = 0;         // SQLite's primary result code; 0 when there is no error
+    int systemError = 0;  // errno behind it, when there was one
+    QString detail;       // SQLite's own message
+    bool newerSchema = false;
+
+    bool failed() const { return code != 0 || newerSchema; }
+    bool corrupt() const;
+    // The reason in the operator's words, e.g. "disco cheio".
+    QString reason() const;
+};
+
+}  // namespace calllog::catalogue
