@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@ constexpr int kRetryMs = 2000;
 // Rows written in one transaction when many wait (after the catalogue came back).
 constexpr std::size_t kRowsPerTransaction = 200;
 constexpr std::size_t kLeftOpenPerStart = 100'000;
+constexpr qint64 kHashStepMs = 4;
 
 const char* const kColumns =
     "board, slot, port, direction, caller_id, caller_id_reported, e1_number, outcome,"
@@ -594,7 +596,13 @@ void CatalogueWriter::hashStep() {
     if (!hasher_) {
         hasher_ = std::make_unique<FileHasher>(file);
     }
-    if (hasher_->step()) {
+    // Slices for a few milliseconds at a time; events wait no longer than that.
+    QElapsedTimer spent;
+    spent.start();
+    bool more = true;
+    while ((more = hasher_->step()) && spent.elapsed() < kHashStepMs) {
+    }
+    if (more) {
         return;
     }
     const std::optional<RecordingFacts> facts = readRecordingFacts(file);

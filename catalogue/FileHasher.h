@@ -9,7 +9,7 @@ namespace calllog::catalogue {
 // SHA-256 of a file taken a slice at a time, so that the UI thread is never held long.
 class FileHasher {
   public:
-    static constexpr qint64 kSliceBytes = 256 * 1024;
+    static constexpr qint64 kSliceBytes = 64 * 1024;
 
     explicit FileHasher(const QString& path);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QVariantMap>
+
+// A catalogue file read through a connection of its own, as another program would: rows as
+// column name to value (text with every character, NUL included; integers as qint64; null
+// as an invalid QVariant).
+std::vector<QVariantMap> catalogueRows(const QString& databasePath,
+                                       const char* sql = "SELECT * FROM calls ORDER BY id");
+
+// Spins the event loop until every recording the library stopped has its hash in the
+// catalogue (or `timeoutMs` passes); false on the timeout.
+bool waitUntilHashed(const QString& databasePath, int timeoutMs = 60'000);
+
+// SHA-256 of a file in lowercase hex.
+QString sha256Of(const QString& path);
