@@ -32,6 +32,17 @@ DatabaseError CatalogueDatabase::error(int code) const {
     } else {
         e.detail = QString::fromUtf8(sqlite3_errstr(code));
     }
+    switch (e.code) {
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            e.disk = diskStateOf(path_);
+            break;
+        default:
+            break;
+    }
     return e;
 }
 
@@ -42,6 +53,7 @@ DatabaseError CatalogueDatabase::exec(const char* sql) {
 
 DatabaseError CatalogueDatabase::open(const QString& path, int busyTimeoutMs) {
     close();
+    path_ = path;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -32,6 +32,7 @@ class CatalogueDatabase {
     DatabaseError migrate();
 
     sqlite3* db_ = nullptr;
+    QString path_;
 };
 
 }  // namespace calllog::catalogue

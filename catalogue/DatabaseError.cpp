@@ -14,12 +14,13 @@ QString DatabaseError::reason() const {
     if (newerSchema) {
         return QStringLiteral("criado por uma versão mais nova do programa");
     }
-    if (code == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT ||
-        systemError == EFBIG) {
+    if (code == SQLITE_FULL || disk == DiskState::Full || systemError == ENOSPC ||
+        systemError == EDQUOT || systemError == EFBIG) {
         return QStringLiteral("disco cheio");
     }
-    if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_AUTH ||
-        systemError == EACCES || systemError == EROFS || systemError == EPERM) {
+    if (code == SQLITE_READONLY || disk == DiskState::ReadOnly || code == SQLITE_PERM ||
+        code == SQLITE_AUTH || systemError == EACCES || systemError == EROFS ||
+        systemError == EPERM) {
         return QStringLiteral("pasta do programa ou arquivo somente para leitura");
     }
     switch (code) {
