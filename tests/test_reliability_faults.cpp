@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +18,7 @@
 
 #include "tests/soak/SoakRig.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ImmutableFolder.h"
 
 namespace calllog {
 
@@ -149,43 +147,6 @@ TEST(ReliabilityFaults, ADiskWithNoRoomForAHeaderLeavesNoFileAndCallsRecordOnceT
                                     .arg(quindarel::kCannotCreateFile)));
     EXPECT_EQ(failedStopsOfRecordedCalls(status).join('\n').toStdString(), "");
 }
-
-// Neither files nor folders can be made in the folder, root or not, while it lasts.
-class ImmutableFolder {
-  public:
-    explicit ImmutableFolder(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
-        held_ = fd_ >= 0 && setFlag(true);
-    }
-    ~ImmutableFolder() { release(); }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
-    bool held() const { return held_; }
-    void release() {
-        if (held_) {
-            setFlag(false);
-            held_ = false;
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-  private:
-    bool setFlag(bool on) {
-        int flags = 0;
-        if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
-            return false;
-        }
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-
-    int fd_;
-    bool held_ = false;
-};
 
 TEST(ReliabilityFaults, AReadOnlyProgramFolderIsReportedAndTheProgramGoesOn) {
     SoakRig rig(busyLines());

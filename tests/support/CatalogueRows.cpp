@@ -32,7 +32,8 @@ std::vector<QVariantMap> catalogueRows(const QString& databasePath, const char* 
                     default: {
                         const auto* chars =
                             static_cast<const char16_t*>(sqlite3_column_text16(statement, c));
-                        row[name] = QString::fromUtf16(chars, sqlite3_column_bytes16(statement, c) / 2);
+                        row[name] =
+                            QString::fromUtf16(chars, sqlite3_column_bytes16(statement, c) / 2);
                     }
                 }
             }
@@ -48,20 +49,25 @@ bool waitUntilHashed(const QString& databasePath, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < timeoutMs) {
-        const auto left = catalogueRows(databasePath,
-                                        "SELECT count(*) AS n FROM calls WHERE record_stop_utc IS "
-                                        "NOT NULL AND sha256 IS NULL");
+        const auto left =
+            catalogueRows(databasePath,
+                          "SELECT count(*) AS n FROM calls WHERE recording IS NOT NULL"
+                          " AND sha256 IS NULL AND (off_utc IS NOT NULL OR"
+                          " record_stop_utc IS NOT NULL)");
         if (!left.empty() && left[0].value("n").toLongLong() == 0) {
             return true;
         }
-        // The hashing runs between events: let the event loop turn without sleeping.
-        QElapsedTimer turning;
-        turning.start();
-        while (turning.elapsed() < 100) {
-            QCoreApplication::processEvents();
-        }
+        turnEventLoop(100);
     }
     return false;
+}
+
+void turnEventLoop(int ms) {
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < ms) {
+        QCoreApplication::processEvents();
+    }
 }
 
 QString sha256Of(const QString& path) {

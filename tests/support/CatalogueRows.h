@@ -11,9 +11,12 @@
 std::vector<QVariantMap> catalogueRows(const QString& databasePath,
                                        const char* sql = "SELECT * FROM calls ORDER BY id");
 
-// Spins the event loop until every recording the library stopped has its hash in the
-// catalogue (or `timeoutMs` passes); false on the timeout.
+// Spins the event loop until every recording that is over (its call ended or the library
+// stopped it) has its hash in the catalogue, or `timeoutMs` passes; false on the timeout.
 bool waitUntilHashed(const QString& databasePath, int timeoutMs = 60'000);
+
+// Runs the event loop for `ms` without sleeping: the catalogue hashes between events.
+void turnEventLoop(int ms);
 
 // SHA-256 of a file in lowercase hex.
 QString sha256Of(const QString& path);
