@@ -62,7 +62,15 @@ DatabaseError CatalogueDatabase::open(const QString& path, int busyTimeoutMs) {
         return e;
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    DatabaseError e = exec("PRAGMA synchronous = NORMAL");
+    // A catalogue of a newer program is left exactly as it is, its journal mode included.
+    int version = 0;
+    DatabaseError e = readVersion(&version);
+    if (!e.failed() && version > kSchemaVersion) {
+        e.newerSchema = true;
+    }
+    if (!e.failed()) {
+        e = exec("PRAGMA synchronous = NORMAL");
+    }
     if (!e.failed()) {
         Statement wal(db_, "PRAGMA journal_mode = WAL");
         const int step = wal.prepared() ? wal.step() : wal.prepareCode();
@@ -81,15 +89,16 @@ DatabaseError CatalogueDatabase::open(const QString& path, int busyTimeoutMs) {
     return e;
 }
 
+DatabaseError CatalogueDatabase::readVersion(int* version) {
+    Statement read(db_, "PRAGMA user_version");
+    const int rc = read.prepared() ? read.step() : read.prepareCode();
+    *version = rc == SQLITE_ROW ? static_cast<int>(read.integer(0)) : 0;
+    return rc == SQLITE_ROW ? DatabaseError{} : error(rc);
+}
+
 DatabaseError CatalogueDatabase::migrate() {
-    const auto version = [this](int* out) {
-        Statement read(db_, "PRAGMA user_version");
-        const int rc = read.prepared() ? read.step() : read.prepareCode();
-        *out = rc == SQLITE_ROW ? static_cast<int>(read.integer(0)) : 0;
-        return rc == SQLITE_ROW ? DatabaseError{} : error(rc);
-    };
     int current = 0;
-    if (DatabaseError e = version(&current); e.failed()) {
+    if (DatabaseError e = readVersion(&current); e.failed()) {
         return e;
     }
     if (current > kSchemaVersion) {
@@ -104,7 +113,8 @@ DatabaseError CatalogueDatabase::migrate() {
         return e;
     }
     // Another program may have brought it up to date meanwhile.
-    DatabaseError e = version(&current);
+    DatabaseError e = readVersion(&current);
+    e.newerSchema = !e.failed() && current > kSchemaVersion;
     const QStringList statements = migrationsFrom(current);
     for (qsizetype i = 0; !e.failed() && i < statements.size(); ++i) {
         e = exec(statements[i].toUtf8().constData());

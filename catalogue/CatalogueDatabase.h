@@ -29,6 +29,7 @@ class CatalogueDatabase {
     DatabaseError error(int code) const;
 
   private:
+    DatabaseError readVersion(int* version);
     DatabaseError migrate();
 
     sqlite3* db_ = nullptr;

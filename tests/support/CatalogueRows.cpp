@@ -45,6 +45,26 @@ std::vector<QVariantMap> catalogueRows(const QString& databasePath, const char* 
     return rows;
 }
 
+bool executeOn(const QString& databasePath, const char* sql, const QStringList& texts) {
+    sqlite3* db = nullptr;
+    bool done = false;
+    if (sqlite3_open(QFile::encodeName(databasePath).constData(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            for (int i = 0; i < texts.size(); ++i) {
+                sqlite3_bind_text16(statement, i + 1, texts[i].utf16(),
+                                    static_cast<int>(texts[i].size() * 2), SQLITE_TRANSIENT);
+            }
+            const int rc = sqlite3_step(statement);
+            done = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return done;
+}
+
 bool waitUntilHashed(const QString& databasePath, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // A catalogue file read through a connection of its own, as another program would: rows as
@@ -10,6 +11,10 @@
 // as an invalid QVariant).
 std::vector<QVariantMap> catalogueRows(const QString& databasePath,
                                        const char* sql = "SELECT * FROM calls ORDER BY id");
+
+// Runs one statement on the catalogue file with `texts` bound to ?1, ?2, ...; false when
+// it fails.
+bool executeOn(const QString& databasePath, const char* sql, const QStringList& texts);
 
 // Spins the event loop until every recording that is over (its call ended or the library
 // stopped it) has its hash in the catalogue, or `timeoutMs` passes; false on the timeout.
