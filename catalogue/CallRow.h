@@ -1,10 +1,18 @@
 #pragma once
 
+#include <array>
 #include <optional>
+#include <variant>
 
 #include <QString>
 
 namespace calllog::catalogue {
+
+// A column's value as bound: null, an integer or a text.
+using ColumnValue = std::variant<std::monostate, qint64, QString>;
+// The columns of `calls` the writer sets, board to ended_by; the revision follows them.
+inline constexpr int kRowColumns = 24;
+using RowValues = std::array<ColumnValue, kRowColumns>;
 
 // One row of `calls` as the writer holds it until it is written and finished.
 struct CallRow {
@@ -31,9 +39,9 @@ struct CallRow {
     std::optional<QString> sha256;
     std::optional<QString> endedBy;
 
-    // Whether the number columns changed since the row was last written: their full-text
-    // index is rewritten only then.
-    bool numbersChanged = true;
+    // What the catalogue holds for the row: an update sets only the columns that differ,
+    // so that indexes and the full-text index are touched only when their columns change.
+    RowValues written;
     bool awaitingRecordStop = false;
     bool hashPending = false;
 

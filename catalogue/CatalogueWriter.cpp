@@ -33,16 +33,33 @@ const char* const kColumns =
     " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms, recording,"
     " record_status, record_start_utc, stop_status, record_stop_utc, record_stop_status,"
     " frames, bytes, sha256, ended_by, revision";
-const char* const kFacts =
-    "direction = ?4, outcome = ?8, progress = ?9, started_utc = ?10, ready_utc = ?11,"
-    " off_utc = ?12, local_offset_min = ?13, duration_ms = ?14, recording = ?15,"
-    " record_status = ?16, record_start_utc = ?17, stop_status = ?18, record_stop_utc = ?19,"
-    " record_stop_status = ?20, frames = ?21, bytes = ?22, sha256 = ?23, ended_by = ?24,"
-    " revision = ?25";
-
-std::optional<QString> utcOf(const std::optional<qint64>& ms) {
-    return ms ? std::optional<QString>(utcText(*ms)) : std::nullopt;
-}
+// In the order of RowValues.
+const char* const kColumnNames[kRowColumns] = {
+    "board",
+    "slot",
+    "port",
+    "direction",
+    "caller_id",
+    "caller_id_reported",
+    "e1_number",
+    "outcome",
+    "progress",
+    "started_utc",
+    "ready_utc",
+    "off_utc",
+    "local_offset_min",
+    "duration_ms",
+    "recording",
+    "record_status",
+    "record_start_utc",
+    "stop_status",
+    "record_stop_utc",
+    "record_stop_status",
+    "frames",
+    "bytes",
+    "sha256",
+    "ended_by",
+};
 
 QString fileName(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -157,7 +174,6 @@ void CatalogueWriter::lineReady(int port, bool incoming, const QString& callerId
     row->direction = incoming ? QStringLiteral("Entrante") : QStringLiteral("Sainte");
     row->callerId = callerId;
     row->e1Number = e1Number;
-    row->numbersChanged = true;
     if (recordStatus) {
         row->recordStatus = *recordStatus;
     }
@@ -240,7 +256,6 @@ void CatalogueWriter::callerIdReported(int port, const QString& number) {
     }
     if (row->reportedCallerId != number) {
         row->reportedCallerId = number;
-        row->numbersChanged = true;
         touch(open_.at(port));
         commit();
     }
@@ -265,34 +280,87 @@ void CatalogueWriter::commit() {
     }
 }
 
-int CatalogueWriter::writeRow(CallRow& row, qint64 revision) {
+RowValues CatalogueWriter::valuesOf(const CallRow& row) {
+    const auto text = [](const std::optional<QString>& t) {
+        return t ? ColumnValue(*t) : ColumnValue();
+    };
+    const auto integer = [](const std::optional<qint64>& n) {
+        return n ? ColumnValue(*n) : ColumnValue();
+    };
+    const auto utc = [](const std::optional<qint64>& ms) {
+        return ms ? ColumnValue(utcText(*ms)) : ColumnValue();
+    };
+    return {
+        ColumnValue(qint64{row.port >= 1 ? (row.port - 1) / 60 + 1 : 0}),
+        ColumnValue(qint64{row.port >= 1 ? (row.port - 1) % 30 + 1 : 0}),
+        ColumnValue(qint64{row.port}),
+        text(row.direction),
+        text(row.callerId),
+        text(row.reportedColumn()),
+        text(row.e1Number),
+        integer(row.outcome),
+        ColumnValue(row.progress),
+        ColumnValue(utcText(row.startedMs)),
+        utc(row.readyMs),
+        utc(row.offMs),
+        ColumnValue(qint64{row.localOffsetMin}),
+        integer(row.durationMs()),
+        text(row.recording),
+        integer(row.recordStatus),
+        utc(row.recordStartMs),
+        integer(row.stopStatus),
+        utc(row.recordStopMs),
+        integer(row.recordStopStatus),
+        integer(row.frames),
+        integer(row.bytes),
+        text(row.sha256),
+        text(row.endedBy),
+    };
+}
+
+Statement& CatalogueWriter::updateFor(quint32 changed) {
+    auto found = updates_.find(changed);
+    if (found == updates_.end()) {
+        QByteArray sql("UPDATE calls SET ");
+        for (int c = 0; c < kRowColumns; ++c) {
+            if ((changed & (1U << c)) != 0) {
+                sql += kColumnNames[c] + QByteArray(" = ?") + QByteArray::number(c + 1) + ", ";
+            }
+        }
+        sql += "revision = ?25 WHERE id = ?26";
+        found = updates_.emplace(changed, Statement(db_.handle(), sql.constData())).first;
+    }
+    return found->second;
+}
+
+int CatalogueWriter::writeRow(CallRow& row, const RowValues& values, qint64 revision) {
+    const auto bind = [](Statement& statement, int index, const ColumnValue& value) {
+        if (const auto* n = std::get_if<qint64>(&value)) {
+            statement.bind(index, *n);
+        } else if (const auto* t = std::get_if<QString>(&value)) {
+            statement.bind(index, *t);
+        } else {
+            statement.bindNull(index);
+        }
+    };
     const bool inserting = row.id == 0;
-    Statement& statement = inserting ? insert_ : (row.numbersChanged ? updateAll_ : updateFacts_);
-    statement.bind(1, qint64{row.port >= 1 ? (row.port - 1) / 60 + 1 : 0})
-        .bind(2, qint64{row.port >= 1 ? (row.port - 1) % 30 + 1 : 0})
-        .bind(3, qint64{row.port})
-        .bind(4, row.direction)
-        .bind(5, row.callerId)
-        .bind(6, row.reportedColumn())
-        .bind(7, row.e1Number)
-        .bind(8, row.outcome)
-        .bind(9, row.progress)
-        .bind(10, utcText(row.startedMs))
-        .bind(11, utcOf(row.readyMs))
-        .bind(12, utcOf(row.offMs))
-        .bind(13, qint64{row.localOffsetMin})
-        .bind(14, row.durationMs())
-        .bind(15, row.recording)
-        .bind(16, row.recordStatus)
-        .bind(17, utcOf(row.recordStartMs))
-        .bind(18, row.stopStatus)
-        .bind(19, utcOf(row.recordStopMs))
-        .bind(20, row.recordStopStatus)
-        .bind(21, row.frames)
-        .bind(22, row.bytes)
-        .bind(23, row.sha256)
-        .bind(24, row.endedBy)
-        .bind(25, revision);
+    quint32 changed = 0;
+    for (int c = 0; c < kRowColumns; ++c) {
+        if (inserting ||
+            values[static_cast<std::size_t>(c)] != row.written[static_cast<std::size_t>(c)]) {
+            changed |= 1U << c;
+        }
+    }
+    Statement& statement = inserting ? insert_ : updateFor(changed);
+    if (!statement.prepared()) {
+        return statement.prepareCode();
+    }
+    for (int c = 0; c < kRowColumns; ++c) {
+        if ((changed & (1U << c)) != 0) {
+            bind(statement, c + 1, values[static_cast<std::size_t>(c)]);
+        }
+    }
+    statement.bind(25, revision);
     if (!inserting) {
         statement.bind(26, row.id);
     }
@@ -318,17 +386,23 @@ bool CatalogueWriter::writePending() {
     rc = maxRevision_.step();
     qint64 revision = rc == SQLITE_ROW ? maxRevision_.integer(0) + 1 : 1;
     maxRevision_.reset();
-    std::vector<quint64> written;
+    // What each row now holds, kept as written once the transaction is committed.
+    std::vector<std::pair<quint64, RowValues>> written;
     std::vector<quint64> inserted;
     std::size_t patched = 0;
     rc = SQLITE_DONE;
     for (auto key = dirty_.begin();
          rc == SQLITE_DONE && key != dirty_.end() && written.size() < kRowsPerTransaction; ++key) {
         CallRow& row = rows_.at(*key);
+        RowValues values = valuesOf(row);
         const bool inserting = row.id == 0;
-        rc = writeRow(row, revision++);
+        if (!inserting && values == row.written) {
+            written.emplace_back(*key, std::move(values));
+            continue;
+        }
+        rc = writeRow(row, values, revision++);
         if (rc == SQLITE_DONE) {
-            written.push_back(*key);
+            written.emplace_back(*key, std::move(values));
             if (inserting) {
                 inserted.push_back(*key);
             }
@@ -361,8 +435,8 @@ bool CatalogueWriter::writePending() {
     }
     unsynced_ = true;
     patches_.erase(patches_.begin(), patches_.begin() + static_cast<std::ptrdiff_t>(patched));
-    for (const quint64 key : written) {
-        rows_.at(key).numbersChanged = false;
+    for (auto& [key, values] : written) {
+        rows_.at(key).written = std::move(values);
         dirty_.erase(key);
         forgetIfFinished(key);
     }
@@ -389,12 +463,7 @@ bool CatalogueWriter::prepare() {
                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
                              " ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)")
                                 .constData());
-    updateAll_ = Statement(db, (QByteArray("UPDATE calls SET caller_id = ?5, caller_id_reported "
-                                           "= ?6, e1_number = ?7, ") +
-                                kFacts + " WHERE id = ?26")
-                                   .constData());
-    updateFacts_ =
-        Statement(db, (QByteArray("UPDATE calls SET ") + kFacts + " WHERE id = ?26").constData());
+    updates_.clear();
     patch_ =
         Statement(db,
                   "UPDATE calls SET frames = coalesce(?1, frames), bytes = coalesce(?2, bytes),"
@@ -402,8 +471,7 @@ bool CatalogueWriter::prepare() {
     maxRevision_ = Statement(db, "SELECT max(revision) FROM calls");
     begin_ = Statement(db, "BEGIN IMMEDIATE");
     commit_ = Statement(db, "COMMIT");
-    for (const Statement* s :
-         {&insert_, &updateAll_, &updateFacts_, &patch_, &maxRevision_, &begin_, &commit_}) {
+    for (const Statement* s : {&insert_, &patch_, &maxRevision_, &begin_, &commit_}) {
         if (!s->prepared()) {
             failed(db_.error(s->prepareCode()), true);
             db_.close();
@@ -536,7 +604,6 @@ void CatalogueWriter::replaceCorrupt() {
     patches_.clear();
     for (auto& [key, row] : rows_) {
         row.id = 0;
-        row.numbersChanged = true;
         dirty_.insert(key);
     }
     hashJobs_.erase(std::remove_if(hashJobs_.begin(), hashJobs_.end(),

@@ -72,7 +72,9 @@ class CatalogueWriter final : public QObject {
     void touch(quint64 key);
     void commit();
     bool writePending();
-    int writeRow(CallRow& row, qint64 revision);
+    static RowValues valuesOf(const CallRow& row);
+    Statement& updateFor(quint32 changedColumns);
+    int writeRow(CallRow& row, const RowValues& values, qint64 revision);
     void forgetIfFinished(quint64 key);
     void tryOpen();
     bool prepare();
@@ -90,8 +92,7 @@ class CatalogueWriter final : public QObject {
     Report report_;
     CatalogueDatabase db_;
     Statement insert_;
-    Statement updateAll_;
-    Statement updateFacts_;
+    std::unordered_map<quint32, Statement> updates_;  // by the columns they set
     Statement patch_;
     Statement maxRevision_;
     Statement begin_;
