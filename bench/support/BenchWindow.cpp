@@ -15,7 +15,9 @@ int fillCallerData(const char* text, char* buffer) {
 
 }  // namespace
 
-BenchWindow::BenchWindow() {
+BenchWindow::BenchWindow(QString programFolder)
+    : programFolder_(programFolder.isEmpty() ? folder_.path() + QLatin1Char('/')
+                                             : std::move(programFolder)) {
     auto board = std::make_unique<FakeBoard>();
     board->keepCalls = false;
     board->startEnablesDriver = false;
@@ -24,7 +26,7 @@ BenchWindow::BenchWindow() {
     library.vt_GetCallerId = [](int, char* buffer) { return fillCallerData("1133334444", buffer); };
     library.vt_GetE1Number = [](int, char* buffer) { return fillCallerData("40045000", buffer); };
     Platform platform = defaultPlatform(std::move(board), std::move(library));
-    platform.programFolder = programFolder();
+    platform.programFolder = programFolder_;
     form_ = std::make_unique<TForm1Cls>(std::move(platform));
     form_->show();
     processEvents();

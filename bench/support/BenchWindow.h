@@ -12,15 +12,15 @@ namespace calllog {
 
 // The real window with the machine's clock, shown on the current platform, around a
 // fake board that accepts everything and keeps no record; its program folder is a
-// temporary one.
+// temporary one unless one is given (with its trailing "/").
 class BenchWindow {
   public:
-    BenchWindow();
+    explicit BenchWindow(QString programFolder = {});
     ~BenchWindow();
 
     TForm1Cls& form() { return *form_; }
     board::BoardEvents& events() { return *board_->sink; }
-    QString programFolder() const { return folder_.path() + QLatin1Char('/'); }
+    QString programFolder() const { return programFolder_; }
 
     // Writes status lines of a realistic length until the status pane holds `lines`.
     void fillStatus(qsizetype lines);
@@ -29,6 +29,7 @@ class BenchWindow {
 
   private:
     QTemporaryDir folder_;
+    QString programFolder_;
     FakeBoard* board_ = nullptr;
     std::unique_ptr<TForm1Cls> form_;
 };

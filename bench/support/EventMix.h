@@ -17,6 +17,7 @@ class EventMix {
     EventMix(std::size_t count, unsigned seed);
 
     std::size_t size() const { return events_.size(); }
+    const quindarel::LibraryEvent& at(std::size_t i) const { return events_[i % events_.size()]; }
     // Delivers events [first, first + count) (wrapping around) to the sink.
     void fire(board::BoardEvents& sink, std::size_t first, std::size_t count) const;
 
