@@ -6,13 +6,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "catalogue/FileHasher.h"
 #include "catalogue/RecordingFacts.h"
 #include "catalogue/UtcText.h"
+#include "catalogue/WalSyncer.h"
 #include "core/CatalogueSchema.h"
 
 namespace calllog::catalogue {
@@ -84,9 +83,6 @@ CatalogueWriter::CatalogueWriter(QString programFolder, UtcClock clock, Report r
     connect(&hashTimer_, &QTimer::timeout, this, &CatalogueWriter::hashStep);
     retryTimer_.setInterval(kRetryMs);
     connect(&retryTimer_, &QTimer::timeout, this, &CatalogueWriter::retry);
-    // A power loss loses at most the last second: the log is synced once a second.
-    syncTimer_.setInterval(1000);
-    connect(&syncTimer_, &QTimer::timeout, this, &CatalogueWriter::syncToDisk);
     continueTimer_.setInterval(0);
     continueTimer_.setSingleShot(true);
     connect(&continueTimer_, &QTimer::timeout, this, &CatalogueWriter::commit);
@@ -433,7 +429,9 @@ bool CatalogueWriter::writePending() {
         failed(error, false);
         return false;
     }
-    unsynced_ = true;
+    if (syncer_) {
+        syncer_->written();
+    }
     patches_.erase(patches_.begin(), patches_.begin() + static_cast<std::ptrdiff_t>(patched));
     for (auto& [key, values] : written) {
         rows_.at(key).written = std::move(values);
@@ -494,7 +492,7 @@ void CatalogueWriter::tryOpen() {
     if (!prepare()) {
         return;
     }
-    syncTimer_.start();
+    startSyncing();
     if (!leftOpenClosed_) {
         closeLeftOpen();
     }
@@ -580,6 +578,7 @@ void CatalogueWriter::queueUnhashed() {
 }
 
 void CatalogueWriter::replaceCorrupt() {
+    syncer_.reset();
     db_.close();
     const QString stamp = QDateTime::fromMSecsSinceEpoch(clock_(), Qt::UTC)
                               .toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -624,7 +623,7 @@ void CatalogueWriter::replaceCorrupt() {
         return;
     }
     if (prepare()) {
-        syncTimer_.start();
+        startSyncing();
         writePending();
     }
 }
@@ -702,17 +701,11 @@ void CatalogueWriter::hashStep() {
     }
 }
 
-void CatalogueWriter::syncToDisk() {
-    if (!unsynced_ || !db_.isOpen()) {
-        return;
-    }
-    unsynced_ = false;
-    const int fd =
-        ::open(QFile::encodeName(path_ + QStringLiteral("-wal")).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
+void CatalogueWriter::startSyncing() {
+    // Commits do not sync: the syncer does, off the window's thread; a log the syncer
+    // cannot keep small is copied back by the writer itself past this many pages.
+    db_.exec("PRAGMA wal_autocheckpoint = 10000");
+    syncer_ = std::make_unique<WalSyncer>(path_);
 }
 
 }  // namespace calllog::catalogue

@@ -19,6 +19,7 @@
 namespace calllog::catalogue {
 
 class FileHasher;
+class WalSyncer;
 
 // The logger's side of the call catalogue. The window's handlers tell it what they did;
 // each call's row is written in a short transaction before the handler returns. When the
@@ -84,7 +85,7 @@ class CatalogueWriter final : public QObject {
     void failed(const DatabaseError& error, bool opening);
     void retry();
     void hashStep();
-    void syncToDisk();
+    void startSyncing();
 
     QString folder_;
     QString path_;
@@ -99,7 +100,6 @@ class CatalogueWriter final : public QObject {
     Statement commit_;
     bool leftOpenClosed_ = false;
     bool failing_ = false;
-    bool unsynced_ = false;
 
     std::map<quint64, CallRow> rows_;
     quint64 nextKey_ = 1;
@@ -110,10 +110,11 @@ class CatalogueWriter final : public QObject {
     std::vector<Patch> patches_;
     std::deque<HashJob> hashJobs_;
     std::unique_ptr<FileHasher> hasher_;
+    // After db_: it stops before the writer's connection closes.
+    std::unique_ptr<WalSyncer> syncer_;
 
     QTimer hashTimer_;
     QTimer retryTimer_;
-    QTimer syncTimer_;
     QTimer continueTimer_;
 };
 
