@@ -25,6 +25,7 @@ constexpr int kRetryMs = 2000;
 // Rows written in one transaction when many wait (after the catalogue came back).
 constexpr std::size_t kRowsPerTransaction = 200;
 constexpr std::size_t kLeftOpenPerStart = 100'000;
+constexpr std::size_t kUnhashedPerStart = 1000;
 constexpr qint64 kHashStepMs = 4;
 
 const char* const kColumns =
@@ -505,7 +506,7 @@ void CatalogueWriter::tryOpen() {
 void CatalogueWriter::closeLeftOpen() {
     Statement open(db_.handle(),
                    "SELECT id, recording, started_utc, ready_utc, record_start_utc FROM calls"
-                   " WHERE off_utc IS NULL LIMIT ?1");
+                   " INDEXED BY calls_open WHERE off_utc IS NULL LIMIT ?1");
     open.bind(1, qint64{kLeftOpenPerStart});
     struct LeftOpen {
         qint64 id;
@@ -566,9 +567,14 @@ void CatalogueWriter::closeLeftOpen() {
 }
 
 void CatalogueWriter::queueUnhashed() {
+    // Through its own index whatever the statistics say: a scan of a large catalogue would
+    // hold the window for seconds. The newest only: a recording that is gone from the disk
+    // keeps no hash, and is not looked for again at every start.
     Statement unhashed(db_.handle(),
-                       "SELECT id, recording FROM calls"
-                       " WHERE recording IS NOT NULL AND sha256 IS NULL AND off_utc IS NOT NULL");
+                       "SELECT id, recording FROM calls INDEXED BY calls_unhashed"
+                       " WHERE recording IS NOT NULL AND sha256 IS NULL AND off_utc IS NOT NULL"
+                       " ORDER BY id DESC LIMIT ?1");
+    unhashed.bind(1, qint64{kUnhashedPerStart});
     while (unhashed.step() == SQLITE_ROW) {
         hashJobs_.push_back({0, unhashed.integer(0), unhashed.text(1)});
     }
