@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# docs/browser.png: Chamadas on a catalogue of made-up calls (chamadas_demo), beside the
-# logger running on the simulated boards, on a virtual X screen of 1280x800.
+# docs/browser.png: Chamadas beside the logger running on the simulated boards, on a virtual X
+# screen of 1280x800. The logger runs from a program folder of its own; Chamadas shows the
+# catalogue it wrote there, or, from a logger built without its catalogue, one of made-up
+# calls (chamadas_demo).
 # Usage: scripts/screenshot_browser.sh [build-dir]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +11,8 @@ cmake --build "$build" -j 3 --target Project1 Chamadas chamadas_demo >/dev/null
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 "$build/tests/browser/chamadas_demo" "$demo" >/dev/null
+mkdir "$demo/logger"
+cp "$build/Project1" "$build/libquindarel.so" "$build/Leiame.txt" "$demo/logger/"
 export BUILD="$build" DEMO="$demo" OUT="$here/docs/browser.png"
 xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     set -euo pipefail
@@ -23,7 +27,7 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
         echo "no window $1" >&2
         exit 1
     }
-    (cd "$DEMO" && exec "$BUILD/Project1") >/dev/null 2>&1 & pids+=($!)
+    (cd "$DEMO/logger" && exec ./Project1) >/dev/null 2>&1 & pids+=($!)
     logger=$(window "Exemplo de Logger")
     xdotool windowmove "$logger" 499 300
     sleep 1
@@ -31,7 +35,9 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     sleep 2
     xdotool mousemove --window "$logger" 72 63 click 1   # 2: Ativa Logger
     sleep 20
-    "$BUILD/Chamadas" --catalogo "$DEMO/chamadas.db" >/dev/null 2>&1 & pids+=($!)
+    catalogue="$DEMO/chamadas.db"
+    [ -f "$DEMO/logger/chamadas.db" ] && catalogue="$DEMO/logger/chamadas.db"
+    "$BUILD/Chamadas" --catalogo "$catalogue" >/dev/null 2>&1 & pids+=($!)
     browser=$(window "^Chamadas$")
     xdotool windowmove "$browser" 0 0
     xdotool windowsize "$browser" 1010 800
