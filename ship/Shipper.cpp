@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <libpq-fe.h>
+
 #include "central/CentralError.h"
 #include "central/CentralSchema.h"
 #include "central/PgConnection.h"
@@ -127,6 +129,12 @@ std::optional<ExitCode> Shipper::connect() {
                     .arg(central::kSchemaVersion));
         }
     } catch (const central::CentralError& error) {
+        if (error.sqlState() == "42501") {
+            // A logger's own role may not make the schema: an administrator's first start does.
+            say(QStringLiteral("o papel %1 não pode criar nem atualizar o catálogo central; "
+                               "inicie o calllog-ship uma vez com um papel administrador")
+                    .arg(QString::fromUtf8(PQuser(connection_->handle()))));
+        }
         return centralFailed(error, error.transient());
     }
     say(QStringLiteral("conectado ao servidor central: %1").arg(connection_->description()));

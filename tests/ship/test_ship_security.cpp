@@ -112,6 +112,37 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     EXPECT_EQ(centralCount(QStringLiteral("caller_id = 'x'")), 0);
 }
 
+TEST_F(ShipTest, ALoggersRoleOnAnEmptyServerWaitsForTheAdministratorsFirstStart) {
+    makeCatalogue(QStringLiteral("sala1"))->addCalls(10);
+    makeCatalogue(QStringLiteral("sala2"))->addCalls(3);
+    ASSERT_TRUE(
+        server.createShipperRole(QStringLiteral("central"), QStringLiteral("sala1"), kPassword))
+        << server.error().toStdString();
+    const QProcessEnvironment environment =
+        withPassFile(server.writePassFile(QStringLiteral("sala1"), kPassword));
+    const QStringList once = {QStringLiteral("--conexao"), centralConninfo(QStringLiteral("sala1")),
+                              QStringLiteral("--uma-vez")};
+
+    auto refused = startShipper(QStringLiteral("sala1"), once, environment);
+    ASSERT_TRUE(refused->waitForFinished(30000));
+    EXPECT_EQ(refused->exitCode(), static_cast<int>(ExitCode::Refused));
+    EXPECT_TRUE(output(*refused).contains(
+        QStringLiteral("o papel sala1 não pode criar nem atualizar o catálogo central; inicie o "
+                       "calllog-ship uma vez com um papel administrador\n")))
+        << output(*refused).toStdString();
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT to_regclass('calls') IS NULL")),
+              QStringLiteral("t"));
+
+    // The administrator's start makes the schema and ships; then the logger's own role ships.
+    const auto administrator = shipOnce(QStringLiteral("sala2"));
+    ASSERT_EQ(administrator.code, ExitCode::Done)
+        << administrator.lines.join(QLatin1Char('\n')).toStdString();
+    auto shipped = startShipper(QStringLiteral("sala1"), once, environment);
+    ASSERT_TRUE(shipped->waitForFinished(30000));
+    EXPECT_EQ(shipped->exitCode(), 0) << output(*shipped).toStdString();
+    EXPECT_EQ(centralCount(QStringLiteral("logger = 'sala1'")), 10);
+}
+
 TEST(ShipOptions, CommandLinesThatAreRefused) {
     const struct {
         QStringList arguments;
