@@ -13,6 +13,8 @@
 #include "browser/CatalogueError.h"
 #include "browser/PostgresCallSearch.h"
 #include "browser/SqliteCallSearch.h"
+#include "central/CentralError.h"
+#include "central/PgConnection.h"
 #include "central/testing/TemporaryPostgres.h"
 #include "ship/Shipper.h"
 #include "tests/browser/BrowserFixture.h"
@@ -55,6 +57,9 @@ QStringList factsOf(const std::vector<CallRecord>& calls) {
 
 class CentralBrowser : public BrowserFixture {
   protected:
+    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
+    explicit CentralBrowser(Loopback loopback = Loopback::None) : server(loopback) {}
+
     void SetUp() override {
         ASSERT_TRUE(server.setUp()) << server.error().toStdString();
         ASSERT_TRUE(server.createDatabase(QStringLiteral("central")))
@@ -405,4 +410,56 @@ TEST_F(CentralBrowser, TheCommandLineAndTheSettingsOpenTheCentralCatalogueWithou
             EXPECT_EQ(command.loggerFolders.value(QStringLiteral("sala1")), example.sala1Folder);
         }
     }
+}
+
+namespace {
+
+class CentralBrowserOverTls : public CentralBrowser {
+  protected:
+    CentralBrowserOverTls() : CentralBrowser(Loopback::Tls) {}
+};
+
+}  // namespace
+
+TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConnection) {
+    insertFourDays();
+    ship(QStringLiteral("sala1"));
+    ASSERT_TRUE(server.run(QStringLiteral("central"),
+                           QStringLiteral("CREATE ROLE supervisor LOGIN PASSWORD 'Kp3vX9qL2w'"
+                                          " IN ROLE calllog_leitores")))
+        << server.error().toStdString();
+    qputenv("PGPASSFILE", QFile::encodeName(server.writePassFile(QStringLiteral("supervisor"),
+                                                                 QStringLiteral("Kp3vX9qL2w"))));
+    const QString asSupervisor =
+        server.tcpConninfo(QStringLiteral("central"), QStringLiteral("supervisor")) +
+        QStringLiteral(" sslmode=verify-full sslrootcert=") + server.authorityCertificate();
+    {
+        PostgresCallSearch central(asSupervisor);
+        EXPECT_EQ(central.description(),
+                  QStringLiteral("localhost:%1, base central, papel supervisor, com TLS")
+                      .arg(server.port()));
+        EXPECT_EQ(central.summarize({}).calls, 64);
+        EXPECT_EQ(central.window({}, std::nullopt, 30, 5).size(), 5u);
+        EXPECT_GT(central.latestRevision(), 0);
+    }
+    // A reader may not write.
+    {
+        calllog::central::PgConnection reader(asSupervisor);
+        ASSERT_TRUE(reader.isOpen()) << reader.errorText().toStdString();
+        EXPECT_THROW(reader.exec("UPDATE calls SET caller_id = 'x'"),
+                     calllog::central::CentralError);
+        EXPECT_THROW(reader.exec("DELETE FROM calls_tally"), calllog::central::CentralError);
+    }
+    // A server that is not the one named in its certificate is refused.
+    try {
+        PostgresCallSearch wrong(
+            server.tcpConninfo(QStringLiteral("central"), QStringLiteral("supervisor"),
+                               QStringLiteral("127.0.0.1")) +
+            QStringLiteral(" sslmode=verify-full sslrootcert=") + server.authorityCertificate());
+        ADD_FAILURE() << "connected";
+    } catch (const calllog::browser::CatalogueError& error) {
+        EXPECT_TRUE(error.sentence().startsWith(
+            QStringLiteral("Não foi possível conectar ao catálogo central: ")));
+    }
+    qunsetenv("PGPASSFILE");
 }
