@@ -79,12 +79,23 @@ QDateTime at(int day, int hour = 0) {
 void load(calllog::central::PgConnection& connection, qint64 rows) {
     using namespace calllog::central;
     migrate(connection);
-    std::vector<std::string> indexes;
+    // Each index as the last version made it, in the order they came.
+    std::vector<std::pair<std::string, std::string>> indexes;
     std::string fillTally;
     for (const auto& statement : migrationsFrom(0)) {
-        if (statement.rfind("CREATE INDEX ", 0) == 0 ||
-            statement.rfind("CREATE UNIQUE INDEX ", 0) == 0) {
-            indexes.push_back(statement);
+        for (const std::string create : {"CREATE INDEX ", "CREATE UNIQUE INDEX "}) {
+            if (statement.rfind(create, 0) == 0) {
+                const std::string name = statement.substr(
+                    create.size(), statement.find(' ', create.size()) - create.size());
+                const auto known =
+                    std::find_if(indexes.begin(), indexes.end(),
+                                 [&](const auto& index) { return index.first == name; });
+                if (known != indexes.end()) {
+                    known->second = statement;
+                } else {
+                    indexes.emplace_back(name, statement);
+                }
+            }
         }
         if (statement.rfind("INSERT INTO calls_tally", 0) == 0) {
             fillTally = statement;
@@ -101,10 +112,8 @@ void load(calllog::central::PgConnection& connection, qint64 rows) {
     connection.exec(fillTally);
     connection.exec("SET maintenance_work_mem = '2GB'");
     connection.exec("SET max_parallel_maintenance_workers = 4");
-    for (const auto& statement : indexes) {
-        if (statement.find("calls_started ON calls (started_utc, logger") == std::string::npos) {
-            connection.exec(statement);
-        }
+    for (const auto& index : indexes) {
+        connection.exec(index.second);
     }
     connection.exec("VACUUM ANALYZE calls");
     connection.exec("VACUUM ANALYZE calls_tally");

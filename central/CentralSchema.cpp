@@ -171,6 +171,17 @@ std::vector<std::string> version2() {
     };
 }
 
+// Version 3: the browser's order carries the duration and whether the call was answered, so
+// that a period's count with a minimum duration reads that index alone.
+std::vector<std::string> version3() {
+    return {
+        "DROP INDEX calls_started",
+        "CREATE INDEX calls_started ON calls (started_utc DESC NULLS LAST, row_id DESC)"
+        " INCLUDE (duration_ms, ready_utc)",
+        "UPDATE calllog_schema SET version = 3",
+    };
+}
+
 int currentVersion(PgConnection& connection) {
     // Read from pg_class rather than the backend's catalogue cache, which may not yet show
     // a table another session has just created.
@@ -193,6 +204,10 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
     }
     if (fromVersion < 2) {
         const std::vector<std::string> next = version2();
+        statements.insert(statements.end(), next.begin(), next.end());
+    }
+    if (fromVersion < 3) {
+        const std::vector<std::string> next = version3();
         statements.insert(statements.end(), next.begin(), next.end());
     }
     return statements;

@@ -27,7 +27,7 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 2")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 3")));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -124,7 +124,7 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(result.code, ExitCode::Refused);
     EXPECT_TRUE(result.lines.contains(QStringLiteral(
-        "o catálogo central é de uma versão mais nova que a 2 que este programa conhece")))
+        "o catálogo central é de uma versão mais nova que a 3 que este programa conhece")))
         << result.lines.join('\n').toStdString();
 }
 
@@ -203,7 +203,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 2")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 3")));
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
               QStringLiteral("120"));
