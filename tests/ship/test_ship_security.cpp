@@ -69,10 +69,11 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     EXPECT_EQ(centralRows(QStringLiteral("sala2"), sala2->id()), sala2->rows());
 
     // Another logger's name is refused by the server, and the run ends with its code.
+    // A change of sala1's call waits to be shipped, so that the run has something to write.
+    sala1->endCall(1);
     auto other = startShipper(QStringLiteral("sala1"),
                               {QStringLiteral("--conexao"), asSala2, QStringLiteral("--uma-vez")},
                               withPassFile(passFile));
-    sala1->endCall(1);
     ASSERT_TRUE(other->waitForFinished(30000));
     EXPECT_EQ(other->exitCode(), static_cast<int>(ExitCode::Refused))
         << output(*other).toStdString();
