@@ -11,15 +11,21 @@
 namespace quindarel::r2 {
 
 namespace {
-// A tone must outlast the block that reported it by a few samples.
+// A tone must outlast the block that reported it by a few samples to count before it ends.
 constexpr int64_t kConfirmSamples = 140;
 // Longer than any drop-out r2_mf_rx can see in one tone; shorter than the silence before a
 // pulsed backward signal.
 constexpr int64_t kSameToneGap = 150 * 8;
-// A tone back this soon after it ended is a drop-out whatever the other direction did: a
-// compelled cycle's off phase waits for the far side to see the end and the near side to
-// see the far side's end, two recognitions, before the forward tone can come on again.
-constexpr int64_t kDropOutGap = 32 * 8;
+// How far inside a gap the other direction is looked at: more than the 8 ms energies
+// spread an edge, less than any exchange's recognition and reaction.
+constexpr int64_t kEdgeMargin = 5 * 8;
+// How far back an edge is looked for from where r2_mf_rx saw the change: its block and a
+// half, and the tail of a tone while the energy window empties.
+constexpr int kEdgeSearchTicks = 48;
+// A tone's level: the loudest of the last few 8 ms energies before r2_mf_rx named it.
+constexpr int kLevelTicks = 8;
+// The 8 ms energies end half their length after the time they stand for.
+constexpr int64_t kSmoothLag = MfDetector::kSmoothTicks * kTickSamples / 2;
 // Below about -45 dBm0 over 16 ms nothing r2_mf_rx could take for a tone is on the line.
 constexpr int64_t kSilenceEnergy = 16 * 8 * 90 * 90;
 constexpr uint64_t kSilentWord = 0x0101010101010101ULL * kAlawSilence;
@@ -40,19 +46,14 @@ MfDetector::~MfDetector() {
 
 void MfDetector::reset(bool forward) {
     forward_ = forward;
-    running_ = holding_ = confirmed_ = false;
-    raw_ = lastTone_ = cutTone_ = 0;
-    resumed_ = false;
-    lastOff_ = otherMoved_ = rawOff_ = -1'000'000;
-    window_.fill(0);
-    windowSum_ = 0;
-}
-
-void MfDetector::noteOtherDirection(bool started, int64_t when) {
-    // What moves the cycle on for this side.
-    if (started != forward_) {
-        otherMoved_ = when;
-    }
+    running_ = holding_ = counted_ = fromPause_ = false;
+    raw_ = lastTone_ = 0;
+    ended_ = 0;
+    lastEnd_ = -1'000'000;
+    toneLevel_ = 0;
+    ring_.fill(0);
+    ticks_.fill(0);
+    windowSum_ = smoothSum_ = 0;
 }
 
 void MfDetector::restartDetector() {
@@ -61,43 +62,65 @@ void MfDetector::restartDetector() {
 }
 
 void MfDetector::report(void* self, int code, int /*level*/, int /*delay*/) {
-    auto* d = static_cast<MfDetector*>(self);
-    if (code == d->raw_) {
+    static_cast<MfDetector*>(self)->heard(code);
+}
+
+void MfDetector::heard(int code) {
+    if (code == raw_) {
         return;
     }
-    // The line went quiet under a tone r2_mf_rx had heard for a whole block: a drop-out
-    // cut it before its second block, which the tone may not last once back.
-    if (d->raw_ != 0 && !d->confirmed_ && d->quietOfLate()) {
-        d->cutCounted_ = d->raw_;
+    const bool fromPause = raw_ == 0;
+    toneOff();
+    if (code == 0) {
+        return;
     }
-    if (d->raw_ != 0) {
-        d->toneOff(d->now_);
+    raw_ = code;
+    rawSince_ = now_;
+    counted_ = false;
+    fromPause_ = fromPause;
+    toneLevel_ = 0;
+    for (int ago = 0; ago < kLevelTicks; ++ago) {
+        toneLevel_ = std::max(toneLevel_, smoothEnergy(ago));
     }
-    d->raw_ = code;
-    d->rawSince_ = d->now_;
-    d->resumed_ = code != 0 && d->now_ - d->rawOff_ < kDropOutGap;
-    // A tone cut by a drop-out before it was confirmed goes on from where it started.
-    if (d->resumed_ && code == d->cutTone_) {
-        d->rawSince_ = d->cutSince_;
+    // Where the tone rose: r2_mf_rx names it only at the end of a block.
+    int ago = 0;
+    while (ago < kEdgeSearchTicks && smoothEnergy(ago) * 2 >= toneLevel_) {
+        ++ago;
     }
+    rawStart_ = now_ - ago * kTickSamples - kSmoothLag;
 }
 
-bool MfDetector::quietOfLate() const {
-    return std::any_of(window_.begin(), window_.end(), [](int64_t energy) {
-        return energy * static_cast<int64_t>(kWindowTicks) < kSilenceEnergy;
-    });
-}
-
-void MfDetector::toneOff(int64_t when) {
-    if (confirmed_) {
-        lastOff_ = when;
+void MfDetector::toneOff() {
+    if (raw_ == 0) {
+        return;
     }
-    cutTone_ = confirmed_ ? 0 : raw_;
-    cutSince_ = rawSince_;
-    rawOff_ = when;
-    resumed_ = false;
+    // Where it fell: the energy window and r2_mf_rx's block both lag behind.
+    int ago = 0;
+    while (ago < kEdgeSearchTicks && smoothEnergy(ago) * 2 < toneLevel_) {
+        ++ago;
+    }
+    const int64_t end = now_ - ago * kTickSamples - kSmoothLag;
+    if (!counted_ && fromPause_) {
+        // Too short to be confirmed: it counts now that it is over, judged against the
+        // tone before it.
+        ended_ = static_cast<char>(raw_);
+        endedSince_ = rawStart_;
+        endedEnd_ = end;
+    } else {
+        lastEnd_ = end;
+    }
     raw_ = 0;
-    confirmed_ = holding_ = false;
+    counted_ = holding_ = false;
+}
+
+char MfDetector::takeEnded() {
+    if (ended_ == 0) {
+        return 0;
+    }
+    const char tone = count(ended_, endedSince_);
+    ended_ = 0;
+    lastEnd_ = endedEnd_;
+    return tone;
 }
 
 char MfDetector::feed(const uint8_t* alaw, int64_t now) {
@@ -115,29 +138,32 @@ char MfDetector::feed(const uint8_t* alaw, int64_t now) {
         expandAlaw(alaw, samples, kTickSamples);
         energy = energyOf8(samples);
     }
-    windowSum_ += energy - window_[windowPos_];
-    window_[windowPos_] = energy;
-    windowPos_ = (windowPos_ + 1) & static_cast<int>(window_.size() - 1);
+    windowSum_ += energy - ticks_[static_cast<std::size_t>(tickPos_)];
+    smoothSum_ +=
+        energy - ticks_[static_cast<std::size_t>((tickPos_ - kSmoothTicks) & (kWindowTicks - 1))];
+    ticks_[static_cast<std::size_t>(tickPos_)] = energy;
+    tickPos_ = (tickPos_ + 1) & (kWindowTicks - 1);
+    // 8 ms of full-scale samples are 2^38: a 256th of it fits.
+    ring_[static_cast<std::size_t>(ringPos_)] = static_cast<uint32_t>(smoothSum_ >> kRingShift);
+    ringPos_ = (ringPos_ + 1) & (kRingTicks - 1);
 
     if (windowSum_ < kSilenceEnergy) {
-        if (raw_ != 0) {
-            toneOff(now);
-        }
+        toneOff();
         running_ = false;
-        return 0;
+        return takeEnded();
     }
     if (holding_) {
         if (windowSum_ * 2 > toneEnergy_ && windowSum_ < toneEnergy_ * 2) {
             return 0;
         }
         // The level moved: the tone ended, dropped out or changed. Ask r2_mf_rx again.
-        toneOff(now);
+        toneOff();
         running_ = false;
     }
     if (!running_) {
         // The tail of a tone that just ended, or a gap in one: nothing to start on yet.
         if (energy * static_cast<int64_t>(kWindowTicks) < kSilenceEnergy) {
-            return 0;
+            return takeEnded();
         }
         restartDetector();
     }
@@ -145,27 +171,56 @@ char MfDetector::feed(const uint8_t* alaw, int64_t now) {
         std::fill(samples, samples + kTickSamples, kAlaw.linear[kAlawSilence]);
     }
     r2_mf_rx(rx_, samples, kTickSamples);
-    if (cutCounted_ != 0) {
-        const int tone = cutCounted_;
-        cutCounted_ = 0;
-        const char counted = count(tone, cutSince_);
-        lastOff_ = now;
-        return counted;
+    if (ended_ != 0) {
+        return takeEnded();
     }
-    if (raw_ == 0 || confirmed_ || now - rawSince_ < kConfirmSamples) {
+    if (raw_ == 0 || counted_ || now - rawSince_ < kConfirmSamples) {
         return 0;
     }
-    confirmed_ = holding_ = true;
+    counted_ = holding_ = true;
     toneEnergy_ = windowSum_;
-    return count(raw_, rawSince_);
+    // The tone has filled the 8 ms by now: its level is known better than when it was named.
+    toneLevel_ = std::max(toneLevel_, smoothSum_);
+    return count(raw_, rawStart_);
 }
 
 char MfDetector::count(int tone, int64_t since) {
-    const int64_t gap = since - lastOff_;
     const bool sameTone =
-        tone == lastTone_ && (gap < kDropOutGap || (otherMoved_ < lastOff_ && gap < kSameToneGap));
+        tone == lastTone_ && since - lastEnd_ < kSameToneGap && !cycleMovedBetween(lastEnd_, since);
     lastTone_ = tone;
-    return sameTone ? 0 : static_cast<char>(tone);
+    if (sameTone) {
+        return 0;
+    }
+    countedSince_ = since;
+    return static_cast<char>(tone);
+}
+
+bool MfDetector::cycleMovedBetween(int64_t end, int64_t start) const {
+    if (other_ == nullptr) {
+        return true;
+    }
+    // The cycle needs the other direction to stop (after a forward tone) or to start (after
+    // a backward one) within the gap, away from its edges.
+    return other_->changedBetween(end + kEdgeMargin, start - kEdgeMargin, !forward_);
+}
+
+bool MfDetector::changedBetween(int64_t from, int64_t to, bool rising) const {
+    if (toneLevel_ == 0 || to <= from) {
+        return false;
+    }
+    const auto ticksAgo = [this](int64_t when) {
+        return std::clamp<int64_t>((now_ - when - kSmoothLag) / kTickSamples, 0, kRingTicks - 1);
+    };
+    bool before = false;  // the state the change leaves has been seen
+    for (int64_t ago = ticksAgo(from); ago >= ticksAgo(to); --ago) {
+        const bool sounding = smoothEnergy(static_cast<int>(ago)) * 2 >= toneLevel_;
+        if (sounding != rising) {
+            before = true;
+        } else if (before) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace quindarel::r2

@@ -18,7 +18,10 @@ SlotDecoder::SlotDecoder(int link, int slot)
     : link_(link),
       slot_(slot),
       ports_{static_cast<int16_t>(calllog::forwardPort(link + 1, slot)),
-             static_cast<int16_t>(calllog::backwardPort(link + 1, slot))} {}
+             static_cast<int16_t>(calllog::backwardPort(link + 1, slot))} {
+    mf_[0].setOther(&mf_[1]);
+    mf_[1].setOther(&mf_[0]);
+}
 
 void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now, TrafficSink& sink) {
     bool seized = false;
@@ -52,15 +55,36 @@ void SlotDecoder::listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
                          TrafficSink& sink) {
     for (int dir = 0; dir < 2 && mfActive_; ++dir) {
         MfDetector& mf = mf_[static_cast<std::size_t>(dir)];
-        const bool wasOn = mf.toneOn();
         const char tone = mf.feed(alaw[static_cast<std::size_t>(dir)], now);
-        // A tone back from a drop-out does not move the other direction's cycle on.
-        if (mf.toneOn() != wasOn && !mf.resumed()) {
-            mf_[static_cast<std::size_t>(1 - dir)].noteOtherDirection(!wasOn, now);
+        if (tone != 0 && heldCount_ < kMaxHeld) {
+            held_[static_cast<std::size_t>(heldCount_++)] = {dir, tone, mf.countedSince()};
         }
-        if (tone != 0) {
-            heard(dir, tone, sink);
+    }
+    if (heldCount_ > 0) {
+        passHeld(now, sink);
+    }
+}
+
+// Tones are counted when they are sure, which for a short one is when it ends: a backward
+// tone may be sure before the forward tone it answers. They are passed on in the order they
+// began, each once no tone of the other direction that began before it is still unsure.
+void SlotDecoder::passHeld(int64_t now, TrafficSink& sink) {
+    constexpr int64_t kLongestWait = 100 * kTickSamples;
+    while (heldCount_ > 0) {
+        int first = 0;
+        for (int i = 1; i < heldCount_; ++i) {
+            if (held_[static_cast<std::size_t>(i)].since <
+                held_[static_cast<std::size_t>(first)].since) {
+                first = i;
+            }
         }
+        const Held next = held_[static_cast<std::size_t>(first)];
+        const int64_t other = mf_[static_cast<std::size_t>(1 - next.dir)].pendingSince();
+        if (other >= 0 && other < next.since && now - next.since < kLongestWait) {
+            return;
+        }
+        held_[static_cast<std::size_t>(first)] = held_[static_cast<std::size_t>(--heldCount_)];
+        heard(next.dir, next.tone, sink);
     }
 }
 
@@ -138,6 +162,7 @@ void SlotDecoder::seize(int dir, TrafficSink& sink) {
     categorySent_ = aniAsked_ = aniReported_ = answered_ = clearedBack_ = false;
     mf_[dir].reset(true);
     mf_[1 - dir].reset(false);
+    heldCount_ = 0;
     callChanged(sink);
 }
 

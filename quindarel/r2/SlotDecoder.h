@@ -36,6 +36,7 @@ class SlotDecoder {
     [[gnu::noinline]] void listen(const std::array<const uint8_t*, 2>& alaw, int64_t now,
                                   TrafficSink& sink);
     [[gnu::noinline]] void heard(int dir, char tone, TrafficSink& sink);
+    [[gnu::noinline]] void passHeld(int64_t now, TrafficSink& sink);
     void release(TrafficSink& sink);
     void clearHistory();
     void progress(int code, TrafficSink& sink) const;
@@ -46,6 +47,15 @@ class SlotDecoder {
     std::array<int16_t, 2> ports_;  // by direction
     std::array<CasDebouncer, 2> cas_;
     std::array<MfDetector, 2> mf_;
+    // Tones counted and not passed on yet: see passHeld().
+    struct Held {
+        int dir = 0;
+        char tone = 0;
+        int64_t since = 0;
+    };
+    static constexpr int kMaxHeld = 4;
+    std::array<Held, kMaxHeld> held_{};
+    int heldCount_ = 0;
     CallData call_;
     int seizedBy_ = -1;  // the direction that seized, -1 while idle
     bool mfActive_ = false;

@@ -4,6 +4,8 @@
 
 #include <spandsp.h>
 
+#include "quindarel/r2/AlawTable.h"
+
 namespace quindarel::r2 {
 
 SlotPlayer::SlotPlayer(const LineShape& shape, int slotSeed) : shape_(shape) {
@@ -42,7 +44,11 @@ void SlotPlayer::apply(const LineEvent& event) {
             mf_[dir]->send(static_cast<char>(event.value));
             break;
         case LineEvent::Kind::Sound:
+            talk_.stop();
             sound_[dir].play(Sound(event.value));
+            break;
+        case LineEvent::Kind::Talk:
+            talk_.start(static_cast<uint32_t>(event.value), dir, event.ms);
             break;
     }
 }
@@ -59,19 +65,22 @@ void SlotPlayer::tick(int64_t ms, std::array<DirectionTick, 2>& out) {
         apply(event);
         ++next_;
     }
+    talk_.tick(ms, sound_);
     for (int dir = 0; dir < 2; ++dir) {
         DirectionTick& d = out[dir];
         d.cas = cas_[dir];
-        const bool mf = mf_[dir]->sending();
-        if (!mf && sound_[dir].silent() && noise_[dir] == nullptr) {
-            d.alaw.fill(kAlawSilence);
-            continue;
+        if (!mf_[dir]->sending()) {
+            // Tones and speech are A-law already: copied unless noise has to be added.
+            sound_[dir].render(d.alaw.data(), kTickSamples);
+            if (noise_[dir] == nullptr) {
+                continue;
+            }
         }
         int16_t linear[kTickSamples];
-        if (mf) {
+        if (mf_[dir]->sending()) {
             mf_[dir]->render(linear, kTickSamples);
         } else {
-            sound_[dir].render(linear, kTickSamples);
+            expandAlaw(d.alaw.data(), linear, kTickSamples);
         }
         for (int i = 0; i < kTickSamples; ++i) {
             int sample = linear[i];

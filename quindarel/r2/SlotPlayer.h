@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "quindarel/r2/Conversation.h"
+#include "quindarel/r2/DirectionSound.h"
 #include "quindarel/r2/LineEvent.h"
-#include "quindarel/r2/LineSound.h"
 #include "quindarel/r2/MfSender.h"
 #include "quindarel/r2/R2Line.h"
 
@@ -44,7 +45,8 @@ class SlotPlayer {
     std::size_t next_ = 0;
     std::array<uint8_t, 2> cas_{cas::kIdle, cas::kIdle};
     std::array<std::unique_ptr<MfSender>, 2> mf_;
-    std::array<LineSound, 2> sound_;
+    std::array<DirectionSound, 2> sound_;
+    Conversation talk_;
     std::array<awgn_state_s*, 2> noise_{};
 };
 

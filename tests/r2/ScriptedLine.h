@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "quindarel/Random.h"
+#include "quindarel/r2/CallPlan.h"
+
+// What a time slot's call scripts put on its two directions, whatever their times: the MF
+// tones in order, and each change of the CAS bits as the far end sees it.
+struct Carried {
+    std::array<std::string, 2> tones;
+    std::array<std::vector<int>, 2> signals;
+};
+Carried carriedBy(const std::vector<quindarel::r2::CallPlan>& calls);
+
+// An answered call with numbers of the usual lengths drawn from `random`.
+quindarel::r2::CallPlan randomAnsweredCall(quindarel::Random& random);
