@@ -22,7 +22,7 @@ class Discard : public quindarel::TrafficSink {
     void post(quindarel::LibraryEvent) override { ++count; }
     void callData(int, int, const quindarel::CallData&) override { ++count; }
     bool wantsAudio(int, int) const override { return false; }
-    void audio(int, int, const int16_t*, const int16_t*, int) override {}
+    void audio(int, int, const uint8_t*, const uint8_t*, int) override {}
     long count = 0;
 };
 

@@ -56,6 +56,7 @@ int16_t SimulatedControl::StartLibrary() {
     ports_.assign(static_cast<size_t>(boards_ * calllog::kPortsPerBoard + 1), PortState{});
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
+    recorder_.setFormat(settings_.format);
     source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys);
     clock_->run(true);
     for (qsizetype i = 0; i < badKeys.size(); ++i) {

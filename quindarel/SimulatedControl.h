@@ -95,7 +95,7 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
     void post(LibraryEvent event) override;
     void callData(int card, int slot, const CallData& call) override;
     bool wantsAudio(int card, int slot) const override;
-    void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+    void audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                int samples) override;
 
     bool realTimeClock_;

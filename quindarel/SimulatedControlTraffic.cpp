@@ -16,7 +16,7 @@ bool SimulatedControl::wantsAudio(int card, int slot) const {
     return recorder_.wantsAudio(card, slot);
 }
 
-void SimulatedControl::audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+void SimulatedControl::audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                              int samples) {
     recorder_.audio(card, slot, forward, backward, samples);
 }

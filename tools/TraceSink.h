@@ -16,7 +16,7 @@ class TraceSink : public quindarel::TrafficSink {
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
     bool wantsAudio(int, int) const override { return false; }
-    void audio(int, int, const int16_t*, const int16_t*, int) override {}
+    void audio(int, int, const uint8_t*, const uint8_t*, int) override {}
 
   private:
     void line(int port, const QString& text);

@@ -1,6 +1,6 @@
 #include "quindarel/r2/R2LineTraffic.h"
 
-#include "quindarel/r2/AlawTable.h"
+#include <algorithm>
 
 namespace quindarel::r2 {
 
@@ -52,10 +52,10 @@ void R2LineTraffic::passAudio(TrafficSink& sink) {
             }
             const auto& tick =
                 lines_[static_cast<std::size_t>(link)].slots[static_cast<std::size_t>(slot - 1)];
-            expandAlaw(tick[kFromNetwork].alaw.data(), buffer.forward.data() + buffer.filled,
-                       kTickSamples);
-            expandAlaw(tick[kToNetwork].alaw.data(), buffer.backward.data() + buffer.filled,
-                       kTickSamples);
+            std::copy_n(tick[kFromNetwork].alaw.data(), kTickSamples,
+                        buffer.forward.data() + buffer.filled);
+            std::copy_n(tick[kToNetwork].alaw.data(), kTickSamples,
+                        buffer.backward.data() + buffer.filled);
             buffer.filled += kTickSamples;
             if (buffer.filled == kAudioBlock) {
                 sink.audio(link + 1, slot, buffer.forward.data(), buffer.backward.data(),

@@ -25,8 +25,8 @@ class R2LineTraffic : public TrafficSource {
   private:
     static constexpr int kAudioBlock = 160;
     struct AudioBuffer {
-        std::array<int16_t, kAudioBlock> forward{};
-        std::array<int16_t, kAudioBlock> backward{};
+        std::array<uint8_t, kAudioBlock> forward{};
+        std::array<uint8_t, kAudioBlock> backward{};
         int filled = 0;
     };
 

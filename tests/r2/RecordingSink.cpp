@@ -1,5 +1,7 @@
 #include "RecordingSink.h"
 
+#include <spandsp.h>
+
 #include "core/PortGeometry.h"
 
 void RecordingSink::post(quindarel::LibraryEvent event) {
@@ -22,11 +24,13 @@ void RecordingSink::callData(int card, int slot, const quindarel::CallData& call
                       call.callerId.toStdString() + "/" + call.e1Number.toStdString()});
 }
 
-void RecordingSink::audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+void RecordingSink::audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                           int samples) {
     auto& both = audioOf[{card, slot}];
-    both.first.insert(both.first.end(), forward, forward + samples);
-    both.second.insert(both.second.end(), backward, backward + samples);
+    for (int i = 0; i < samples; ++i) {
+        both.first.push_back(alaw_to_linear(forward[i]));
+        both.second.push_back(alaw_to_linear(backward[i]));
+    }
 }
 
 std::vector<int> RecordingSink::values(char kind, int port) const {

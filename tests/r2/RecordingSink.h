@@ -20,7 +20,7 @@ class RecordingSink : public quindarel::TrafficSink {
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
     bool wantsAudio(int, int) const override { return wantAudio; }
-    void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+    void audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                int samples) override;
 
     // What one port saw of one kind: the values, or the tones as a string.
