@@ -34,7 +34,7 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     xdotool mousemove --window "$logger" 72 35 click 1   # 1: Inicia
     sleep 2
     xdotool mousemove --window "$logger" 72 63 click 1   # 2: Ativa Logger
-    sleep 20
+    sleep 90   # long enough for answered calls to end and be hashed
     catalogue="$DEMO/chamadas.db"
     [ -f "$DEMO/logger/chamadas.db" ] && catalogue="$DEMO/logger/chamadas.db"
     "$BUILD/Chamadas" --catalogo "$catalogue" >/dev/null 2>&1 & pids+=($!)
@@ -42,7 +42,19 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     xdotool windowmove "$browser" 0 0
     xdotool windowsize "$browser" 1010 800
     sleep 2
-    xdotool mousemove --window "$browser" 300 185 click 1   # an answered call
+    # The table row (newest first, 20 pixels each below the header) of the newest call whose
+    # recording is closed and hashed, else of the newest answered one.
+    row=$(python3 - "$catalogue" <<'"'"'PY'"'"'
+import sqlite3, sys
+rows = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True).execute(
+    "SELECT ready_utc IS NOT NULL, sha256 IS NOT NULL FROM calls"
+    " ORDER BY started_utc DESC, id DESC LIMIT 20").fetchall()
+hashed = [i for i, (answered, sha) in enumerate(rows) if sha]
+answered = [i for i, (answered, sha) in enumerate(rows) if answered]
+print((hashed or answered or [0])[0])
+PY
+)
+    xdotool mousemove --window "$browser" 300 $((165 + 20 * row)) click 1
     sleep 2
     import -window root "$OUT"
 '
