@@ -4,6 +4,8 @@
 
 #include "quindarel/LineOptions.h"
 #include "quindarel/LineWithAlarms.h"
+#include "quindarel/dahdi/DahdiSystem.h"
+#include "quindarel/dahdi/DahdiTraffic.h"
 #include "quindarel/r2/LineTraffic.h"
 
 namespace quindarel {
@@ -16,7 +18,15 @@ uint64_t linkSeed(uint32_t seed, int card) {
 }  // namespace
 
 std::unique_ptr<TrafficSource> makeTraffic(const Settings& settings, int64_t startMs,
-                                           QStringList* badKeys) {
+                                           QStringList* badKeys,
+                                           std::shared_ptr<dahdi::DahdiSystem> dahdiSystem) {
+    if (settings.dahdi) {
+        if (!dahdiSystem) {
+            dahdiSystem = dahdi::kernelSystem();
+        }
+        return std::make_unique<dahdi::DahdiTraffic>(std::move(dahdiSystem), settings.dahdiLinks,
+                                                     startMs);
+    }
     std::unique_ptr<TrafficSource> line;
     if (!settings.capture.isEmpty()) {
         line = r2::makeCaptureReplay(settings.capture, startMs);

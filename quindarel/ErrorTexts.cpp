@@ -40,6 +40,21 @@ const char* errorText(int code) {
             return "Estouro do buffer de \xe1udio da placa";
         case kBoardFirmwareTimeout:
             return "O firmware da placa n\xe3o respondeu a tempo";
+        case kDahdiSpanMissing:
+            return "Span DAHDI do enlace n\xe3o encontrado";
+        case kDahdiSpanInAlarm:
+            return "Span DAHDI do enlace em alarme na partida";
+        case kDahdiChannelUnavailable:
+            return "Canal DAHDI n\xe3o p\xf4"
+                   "de ser aberto";
+        case kDahdiReadFailed:
+            return "Falha de leitura em canal DAHDI";
+        case kDahdiDeviceGone:
+            return "Dispositivo DAHDI removido";
+        case kDahdiChannelStalled:
+            return "Canal DAHDI parou de entregar \xe1udio";
+        case kDahdiQueryFailed:
+            return "Falha ao consultar canal DAHDI (ioctl)";
         default:
             return "Erro desconhecido";
     }

@@ -27,6 +27,7 @@ void copyText(board::TextBuffer buffer, const char* text) {
 
 SimulatedControl::SimulatedControl(ControlOptions options)
     : realTimeClock_(options.realTimeClock),
+      dahdiSystem_(std::move(options.dahdiSystem)),
       dispatcher_(std::make_unique<EventDispatcher>()),
       clock_(std::make_unique<LibraryClock>(options.realTimeClock,
                                             [this](int64_t now) { onTick(now); })),
@@ -57,7 +58,7 @@ int16_t SimulatedControl::StartLibrary() {
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
     recorder_.setFormat(settings_.format);
-    source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys);
+    source_ = makeTraffic(settings_, clock_->nowMs(), &badKeys, dahdiSystem_);
     clock_->run(true);
     for (qsizetype i = 0; i < badKeys.size(); ++i) {
         post(event::ErrorDetected{.card = 0, .errorCode = kBadSetting});

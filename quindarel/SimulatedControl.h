@@ -99,6 +99,7 @@ class QUINDAREL_EXPORT SimulatedControl : public board::BoardControl, private Tr
                int samples) override;
 
     bool realTimeClock_;
+    std::shared_ptr<dahdi::DahdiSystem> dahdiSystem_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::unique_ptr<LibraryClock> clock_;
     QString configPath_;

@@ -24,6 +24,14 @@ enum Status : int16_t {
     kBoardSyncLost = 101,
     kBoardBufferOverrun = 102,
     kBoardFirmwareTimeout = 103,
+    // What the DAHDI spans that tap a link can report (docs/dahdi.md).
+    kDahdiSpanMissing = 104,
+    kDahdiSpanInAlarm = 105,
+    kDahdiChannelUnavailable = 106,
+    kDahdiReadFailed = 107,
+    kDahdiDeviceGone = 108,
+    kDahdiChannelStalled = 109,
+    kDahdiQueryFailed = 110,
 };
 
 // Windows-1252 text of a status code; a generic text for codes the library never returns.

@@ -16,7 +16,8 @@ void R2LineTraffic::setMonitored(int card, int slot, bool monitored) {
 }
 
 void R2LineTraffic::advanceTo(int64_t nowMs, TrafficSink& sink) {
-    while (running_ && ms_ < nowMs - startMs_) {
+    const int64_t until = feed_->lineUntil(nowMs - startMs_);
+    while (running_ && ms_ < until) {
         if (!feed_->tick(ms_, lines_)) {
             running_ = false;
             break;

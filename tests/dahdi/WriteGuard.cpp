@@ -1,0 +1,40 @@
+// Every write() in the test program passes here first: one on a file of the simulated DAHDI
+// device is a violation of the line source's passivity, whoever issued it.
+#include <dlfcn.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include "SimulatedDahdi.h"
+
+namespace {
+
+template <typename Function>
+Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (SimulatedDahdi::owns(fd)) {
+        SimulatedDahdi::noteWrite(fd);
+    }
+    return real(fd, buffer, size);
+}
+
+extern "C" ssize_t writev(int fd, const iovec* vector, int count) {
+    static const auto real = next<ssize_t (*)(int, const iovec*, int)>("writev");
+    if (SimulatedDahdi::owns(fd)) {
+        SimulatedDahdi::noteWrite(fd);
+    }
+    return real(fd, vector, count);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    if (SimulatedDahdi::owns(fd)) {
+        SimulatedDahdi::noteWrite(fd);
+    }
+    return real(fd, buffer, size, offset);
+}
