@@ -129,7 +129,7 @@ void pumpEvents(SimulatedDahdi& device) {
 }
 
 EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
-                           const std::function<void(int64_t)>& atMs) {
+                           const std::function<void(int64_t, EventLog&)>& atMs) {
     // The test owns the device; the source only borrows it.
     std::shared_ptr<quindarel::dahdi::DahdiSystem> system(&device, [](auto*) {});
     EventLog log;
@@ -142,7 +142,7 @@ EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
         }
         for (int64_t ms = 0; ms < untilMs; ++ms) {
             if (atMs) {
-                atMs(ms);
+                atMs(ms, log);
             }
             device.step();
             pumpEvents(device);

@@ -49,9 +49,9 @@ EventLog replayed(const std::string& capture, int64_t untilMs);
 
 // The DAHDI source on `device`, every slot watched: the device runs a millisecond at a time,
 // the event loop reads what it raised, the library's clock ticks every 20 ms. `atMs` runs
-// before the device's millisecond `ms` (faults to inject).
+// before the device's millisecond `ms` (faults to inject, marks in the log).
 EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
-                           const std::function<void(int64_t)>& atMs = {});
+                           const std::function<void(int64_t, EventLog&)>& atMs = {});
 
 // Reads what the device raised, as the event loop would between two interrupts.
 void pumpEvents(SimulatedDahdi& device);
