@@ -28,7 +28,7 @@ void QuindarelWindow::open(const QByteArray& settings) {
     programFolder = std::make_unique<QTemporaryDir>();
     root = std::make_unique<QTemporaryDir>();
     auto simulated = std::make_unique<quindarel::SimulatedControl>(
-        quindarel::ControlOptions{.realTimeClock = false});
+        quindarel::ControlOptions{.realTimeClock = false, .dahdiSystem = dahdiSystem});
     control = simulated.get();
     control->setEventTap([this](const quindarel::LibraryEvent& e) { watch(e); });
     TestPlatform test(std::move(simulated), programFolder->path() + QLatin1Char('/'),

@@ -42,6 +42,8 @@ class QuindarelWindow : public ::testing::Test {
     quindarel::SimulatedControl* control = nullptr;
     std::unique_ptr<TForm1Cls> form;
     CapturedDialogs* dialogs = nullptr;  // owned by the form
+    // The DAHDI device the library's DAHDI links are heard through (null: the kernel).
+    std::shared_ptr<quindarel::dahdi::DahdiSystem> dahdiSystem;
     std::map<int, std::vector<SeenTalk>> talks;
     std::map<int, int> ended;
 };
