@@ -171,8 +171,8 @@ bool DahdiChannel::lineAt(int64_t ms, r2::DirectionTick& out) {
         changes_.pop_front();
     }
     const int64_t offset = first - audioBase_;
-    const bool held = offset >= 0 && static_cast<std::size_t>(offset) + r2::kTickSamples <=
-                                         audio_.size();
+    const bool held =
+        offset >= 0 && static_cast<std::size_t>(offset) + r2::kTickSamples <= audio_.size();
     if (!live() && first >= failedFrom_) {
         out.cas = r2::cas::kIdle;
         out.alaw.fill(r2::kAlawSilence);

@@ -100,8 +100,8 @@ const std::string& busyCapture() {
 
 std::unique_ptr<SimulatedDahdi> deviceOn(std::unique_ptr<quindarel::r2::LineFeed> line) {
     return std::make_unique<SimulatedDahdi>(
-        std::move(line), std::vector<SimulatedDahdi::SpanTap>{{1, 0, 0}, {2, 0, 1}, {3, 1, 0},
-                                                               {4, 1, 1}});
+        std::move(line),
+        std::vector<SimulatedDahdi::SpanTap>{{1, 0, 0}, {2, 0, 1}, {3, 1, 0}, {4, 1, 1}});
 }
 
 std::vector<quindarel::dahdi::SpanPair> tappedLinks() {
@@ -152,5 +152,6 @@ EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(device.violations(), std::vector<std::string>{}) << "the source is not passive";
     return log;
 }

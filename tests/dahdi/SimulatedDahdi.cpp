@@ -86,9 +86,9 @@ bool SimulatedDahdi::step() {
             continue;
         }
         const int slot = channel.chanpos < kSignallingSlot ? channel.chanpos : channel.chanpos - 1;
-        const auto& tick = lines_[static_cast<std::size_t>(tapping->tap.link)]
-                               .slots[static_cast<std::size_t>(slot - 1)]
-                               [static_cast<std::size_t>(tapping->tap.direction)];
+        const auto& tick =
+            lines_[static_cast<std::size_t>(tapping->tap.link)].slots[static_cast<std::size_t>(
+                slot - 1)][static_cast<std::size_t>(tapping->tap.direction)];
         if (channel.fd >= 0 && tick.cas != channel.rxbits) {
             channel.events.push_back(DAHDI_EVENT_BITSCHANGED);
         }

@@ -114,18 +114,17 @@ TEST(DahdiAlarms, ComeFromTheSpanStatusTheSlipCounterAndTimeSlot16) {
     feed->allOnesFrom = 6'000;
     feed->allOnesUntil = 8'000;
     auto device = deviceOn(std::move(feed));
-    const EventLog heard =
-        heardThroughDahdi(*device, 10'000, [&](int64_t ms, EventLog&) {
-            if (ms == 1'000) {
-                device->setAlarms(3, DAHDI_ALARM_RED | DAHDI_ALARM_LOS, true);
-            } else if (ms == 2'500) {
-                device->setAlarms(3, DAHDI_ALARM_NONE, true);
-            } else if (ms == 3'000) {
-                device->setAlarms(2, DAHDI_ALARM_YELLOW, false);  // a driver that tells nothing
-            } else if (ms == 5'000) {
-                device->addSlips(1, 2);
-            }
-        });
+    const EventLog heard = heardThroughDahdi(*device, 10'000, [&](int64_t ms, EventLog&) {
+        if (ms == 1'000) {
+            device->setAlarms(3, DAHDI_ALARM_RED | DAHDI_ALARM_LOS, true);
+        } else if (ms == 2'500) {
+            device->setAlarms(3, DAHDI_ALARM_NONE, true);
+        } else if (ms == 3'000) {
+            device->setAlarms(2, DAHDI_ALARM_YELLOW, false);  // a driver that tells nothing
+        } else if (ms == 5'000) {
+            device->addSlips(1, 2);
+        }
+    });
     const std::vector<std::string> want = {
         "A 2 1 16 1",  // span 3: link 2, from the network
         "A 2 1 16 0",  //
@@ -204,8 +203,8 @@ TEST_P(DahdiMidCall, EndsTheAffectedCallsAndTheRestGoesOn) {
         }
         expectCutShort(heard, 2, slot);
         const auto got = portsOf(heard, 2, slot);
-        released += static_cast<int>(std::count(got.begin(), got.end(),
-                                                "L " + std::to_string(60 + slot) + " 23"));
+        released += static_cast<int>(
+            std::count(got.begin(), got.end(), "L " + std::to_string(60 + slot) + " 23"));
     }
     EXPECT_GT(released, 0);
     EXPECT_EQ(device->violations(), std::vector<std::string>{});
@@ -221,14 +220,18 @@ std::vector<int> everySlot() {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DahdiMidCall,
-    ::testing::Values(
-        MidCallFault{"ReadError", [](SimulatedDahdi& d) { d.failReads(channelOf(3, 5), EIO); },
-                     quindarel::kDahdiReadFailed, {5}},
-        MidCallFault{"QueryError",
-                     [](SimulatedDahdi& d) { d.failIoctl(DAHDI_GETRXBITS, channelOf(4, 18), EIO); },
-                     quindarel::kDahdiQueryFailed, {17}},
-        MidCallFault{"DeviceGone", [](SimulatedDahdi& d) { d.removeSpan(3); },
-                     quindarel::kDahdiDeviceGone, everySlot()}),
+    ::testing::Values(MidCallFault{"ReadError",
+                                   [](SimulatedDahdi& d) { d.failReads(channelOf(3, 5), EIO); },
+                                   quindarel::kDahdiReadFailed,
+                                   {5}},
+                      MidCallFault{"QueryError",
+                                   [](SimulatedDahdi& d) {
+                                       d.failIoctl(DAHDI_GETRXBITS, channelOf(4, 18), EIO);
+                                   },
+                                   quindarel::kDahdiQueryFailed,
+                                   {17}},
+                      MidCallFault{"DeviceGone", [](SimulatedDahdi& d) { d.removeSpan(3); },
+                                   quindarel::kDahdiDeviceGone, everySlot()}),
     [](const ::testing::TestParamInfo<MidCallFault>& named) { return named.param.name; });
 
 }  // namespace
