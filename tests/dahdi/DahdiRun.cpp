@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -78,24 +80,35 @@ std::vector<std::string> EventLog::ofCard(int card) const {
     return out;
 }
 
-const std::string& busyCapture() {
-    static const std::string path = [] {
-        const std::string file = ::testing::TempDir() + "dahdi_busy_line.cap";
+namespace {
+
+// The capture file, removed when the program ends.
+struct CaptureFile {
+    CaptureFile() {
         quindarel::r2::LineTrafficOptions options;
         options.links = kCaptureLinks;
         options.seed = 11;
         options.meanIdleMs = 4000;
         options.meanTalkMs = 8000;
         quindarel::r2::LineGenerator generator(options);
-        quindarel::r2::CaptureWriter writer(file, kCaptureLinks);
+        quindarel::r2::CaptureWriter writer(path, kCaptureLinks);
         std::vector<quindarel::r2::LinkTick> lines(kCaptureLinks);
         for (int64_t ms = 0; ms < kCaptureMs; ++ms) {
             generator.tick(ms, lines);
             writer.write(ms, lines);
         }
-        return file;
-    }();
-    return path;
+    }
+    ~CaptureFile() { std::remove(path.c_str()); }
+    // One of this process's own: ctest runs the tests side by side.
+    const std::string path =
+        ::testing::TempDir() + "dahdi_busy_line." + std::to_string(getpid()) + ".cap";
+};
+
+}  // namespace
+
+const std::string& busyCapture() {
+    static const CaptureFile file;
+    return file.path;
 }
 
 std::unique_ptr<SimulatedDahdi> deviceOn(std::unique_ptr<quindarel::r2::LineFeed> line) {
