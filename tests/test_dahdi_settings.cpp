@@ -1,4 +1,6 @@
-// Which DAHDI spans tap which board's link, as quindarel.ini names them.
+// Which DAHDI spans tap which board's link, as quindarel.ini names them; the texts of the
+// spans' board errors.
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "quindarel/Settings.h"
+#include "quindarel/Status.h"
+#include "tests/support/QuindarelFixture.h"
 
 namespace {
 
@@ -51,6 +55,28 @@ TEST(DahdiSettings, NameTheTwoSpansOfEachLink) {
         EXPECT_EQ(s.dahdi, QByteArray(c.text).contains("dahdi_link"));
         // The links named are the boards; with none the boards setting stands.
         EXPECT_EQ(s.boards, c.links.empty() ? 2 : static_cast<int>(c.links.size()));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class DahdiErrorTexts : public QuindarelFixture {};
+
+// What GetErrorText says of each failure of the DAHDI spans.
+TEST_F(DahdiErrorTexts, NameEachFailureInPortuguese) {
+    const std::pair<int16_t, const char*> texts[] = {
+        {quindarel::kDahdiSpanMissing, "Span DAHDI do enlace não encontrado"},
+        {quindarel::kDahdiSpanInAlarm, "Span DAHDI do enlace em alarme na partida"},
+        {quindarel::kDahdiChannelUnavailable, "Canal DAHDI não pôde ser aberto"},
+        {quindarel::kDahdiReadFailed, "Falha de leitura em canal DAHDI"},
+        {quindarel::kDahdiDeviceGone, "Dispositivo DAHDI removido"},
+        {quindarel::kDahdiChannelStalled, "Canal DAHDI parou de entregar áudio"},
+        {quindarel::kDahdiQueryFailed, "Falha ao consultar canal DAHDI (ioctl)"},
+    };
+    for (const auto& [code, text] : texts) {
+        EXPECT_EQ(errorTextOf(code), QString::fromUtf8(text)) << code;
     }
 }
 
