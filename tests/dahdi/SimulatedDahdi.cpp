@@ -93,7 +93,7 @@ bool SimulatedDahdi::step() {
             channel.events.push_back(DAHDI_EVENT_BITSCHANGED);
         }
         channel.rxbits = tick.cas;
-        if (channel.fd < 0) {
+        if (channel.fd < 0 || channel.stalled) {
             continue;
         }
         channel.filling.insert(channel.filling.end(), tick.alaw.begin(), tick.alaw.end());
@@ -159,6 +159,10 @@ void SimulatedDahdi::failReads(int channo, int error) {
     if (channel.fd >= 0) {
         updateReadiness(channel.fd);
     }
+}
+
+void SimulatedDahdi::stallChannel(int channo) {
+    channels_.at(channo).stalled = true;
 }
 
 void SimulatedDahdi::failIoctl(unsigned long request, int channo, int error) {

@@ -44,6 +44,7 @@ class SimulatedDahdi : public quindarel::dahdi::DahdiSystem {
     void removeSpan(int span);  // gone mid-run: REMOVED, then ENODEV on every call
     void refuseChannel(int channo, int error);
     void failReads(int channo, int error);
+    void stallChannel(int channo);  // delivers nothing more, says nothing
     void failIoctl(unsigned long request, int channo, int error);
     // Hands every block out in reads of at most these sizes, in turn.
     void splitReads(std::vector<int> sizes) { splits_ = std::move(sizes); }
@@ -79,6 +80,7 @@ class SimulatedDahdi : public quindarel::dahdi::DahdiSystem {
         int failReads = 0;
         int refuse = 0;
         bool gone = false;
+        bool stalled = false;
     };
     struct Span {
         SpanTap tap;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,10 @@ struct MidCallFault {
     std::vector<int> slotsOfLink2;  // the slots it silences
 };
 
+void PrintTo(const MidCallFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
 class DahdiMidCall : public ::testing::TestWithParam<MidCallFault> {};
 
 TEST_P(DahdiMidCall, EndsTheAffectedCallsAndTheRestGoesOn) {
@@ -230,6 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    quindarel::kDahdiQueryFailed,
                                    {17}},
+                      MidCallFault{"Stalled",
+                                   [](SimulatedDahdi& d) { d.stallChannel(channelOf(4, 30)); },
+                                   quindarel::kDahdiChannelStalled,
+                                   {29}},
                       MidCallFault{"DeviceGone", [](SimulatedDahdi& d) { d.removeSpan(3); },
                                    quindarel::kDahdiDeviceGone, everySlot()}),
     [](const ::testing::TestParamInfo<MidCallFault>& named) { return named.param.name; });
