@@ -67,7 +67,7 @@ class Discard : public quindarel::TrafficSink {
     void post(quindarel::LibraryEvent) override { ++events; }
     void callData(int, int, const quindarel::CallData&) override {}
     bool wantsAudio(int, int) const override { return audio_; }
-    void audio(int, int, const int16_t*, const int16_t*, int count) override { samples += count; }
+    void audio(int, int, const uint8_t*, const uint8_t*, int count) override { samples += count; }
     long events = 0;
     long samples = 0;
 

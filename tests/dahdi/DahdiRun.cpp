@@ -51,7 +51,7 @@ void EventLog::callData(int card, int slot, const quindarel::CallData& call) {
                      std::to_string(call.direction));
 }
 
-void EventLog::audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+void EventLog::audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                      int samples) {
     auto& [left, right] = audioOf[{card, slot}];
     left.insert(left.end(), forward, forward + samples);

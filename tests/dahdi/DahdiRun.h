@@ -13,11 +13,11 @@
 #include "quindarel/dahdi/SpanPair.h"
 
 // Everything a traffic source reports, in order, as text ("S 5 13", "A 1 2 16 1", ...), and
-// the audio of every slot, both directions.
+// the audio (A-law) of every slot, both directions.
 class EventLog : public quindarel::TrafficSink {
   public:
     std::vector<std::string> events;
-    std::map<std::pair<int, int>, std::pair<std::vector<int16_t>, std::vector<int16_t>>> audioOf;
+    std::map<std::pair<int, int>, std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> audioOf;
 
     // The events on ports of one board (line events; alarms and errors name their card).
     std::vector<std::string> ofCard(int card) const;
@@ -26,7 +26,7 @@ class EventLog : public quindarel::TrafficSink {
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
     bool wantsAudio(int, int) const override { return true; }
-    void audio(int card, int slot, const int16_t* forward, const int16_t* backward,
+    void audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                int samples) override;
 
   private:
