@@ -138,7 +138,13 @@ int onDnisDigit(openr2_chan_t*, char) {
     return 1;
 }
 void onAniDigit(openr2_chan_t*, char) {}
-void onBilling(openr2_chan_t*) {}
+// A clear-back shorter than the metering pulse timeout, and the answer back.
+void onBilling(openr2_chan_t* chan) {
+    auto& side = sideOf(chan);
+    if (side.slot->calling(side)) {
+        side.slot->report.codes.insert(side.slot->report.codes.end(), {20, 21});
+    }
+}
 void onContextLog(openr2_context_t*, openr2_log_level_t, const char*, va_list) {}
 void onChannelLog(openr2_chan_t*, openr2_log_level_t, const char*, va_list) {}
 
@@ -201,6 +207,9 @@ void OpenR2Link::place(const OpenR2Call& call) {
         side.slot = &slot;
         side.index = i;
         side.context = openr2_context_new(nullptr, &events(), nullptr, variant, maxAni, maxDnis);
+        if (call.answersTwice) {
+            openr2_context_set_metering_pulse_timeout(side.context, 2000);
+        }
         const int fd = FakeDahdiCard::instance().fdOf(2 * (call.slot - 1) + i);
         side.chan = openr2_chan_new_from_fd(side.context, fd, nullptr, nullptr);
         openr2_chan_set_client_data(side.chan, &side);
@@ -247,6 +256,8 @@ void OpenR2Link::tick(quindarel::r2::LinkTick& line) {
                 side.actAt = -1;
                 if (side.hangUp) {
                     openr2_chan_disconnect_call(side.chan, OR2_CAUSE_NORMAL_CLEARING);
+                } else if (slot.call.answersTwice) {
+                    openr2_chan_answer_call_with_mode(side.chan, OR2_ANSWER_DOUBLE);
                 } else {
                     openr2_chan_answer_call(side.chan);
                 }

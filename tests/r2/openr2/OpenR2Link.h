@@ -21,11 +21,16 @@ struct OpenR2Call {
     int maxDnis = 0;  // 0: as long as the number; longer: the called side waits it out
     Outcome outcome = Outcome::Answer;
     bool calledHangsUpFirst = false;
+    // The called side answers twice (OR2_ANSWER_DOUBLE: answer, clear-back, answer again),
+    // which the calling side, waiting longer for a metering pulse, takes for one.
+    bool answersTwice = false;
     int category = 0;  // openr2_calling_party_category_t: 0 national subscriber
     int startMs = 100;
     // On the decoder's tap only: both directions silent for 10 ms this long after both
     // tones of a compelled cycle came on (0: a clean tap).
     int dropOutAfterMs = 0;
+    // On the decoder's tap only: white noise 30 dB below OpenR2's pair of MF tones.
+    bool noisyTap = false;
 };
 
 // What OpenR2 itself reported of a call, in the logger's terms: the number and caller its

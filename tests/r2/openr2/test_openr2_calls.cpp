@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <spandsp.h>
+
 #include "OpenR2Link.h"
 #include "RecordingSink.h"
 #include "quindarel/r2/LineDecoder.h"
@@ -97,6 +99,12 @@ std::vector<OpenR2Call> table() {
     calls[27] = withDropOut(call(28, 0, "1100223344", "4001"), 1);
     calls[28] = withDropOut(call(29, 1, "5500", "1100"), 3);
     calls[29] = withDropOut(calledFirst(call(30, 0, "1133224455", "40011")), 12);
+    // The called party hangs up and comes back: a clear-back and a re-answer.
+    calls[25].answersTwice = true;
+    // Noise on the tap, on calls of every kind of number.
+    for (const int slot : {21, 22, 23, 29}) {
+        calls[static_cast<std::size_t>(slot - 1)].noisyTap = true;
+    }
     return calls;
 }
 
@@ -123,6 +131,33 @@ class TapDropOut {
     int both_ = 0;  // ms both directions have sounded, on the wire
 };
 
+// Adds white noise to both directions of a time slot on the tap, 30 dB below a pair of
+// tones at OpenR2's level (-11 dBm0 each).
+class TapNoise {
+  public:
+    explicit TapNoise(int seed)
+        : noise_{awgn_init_dbm0(nullptr, 2 * seed, -38.0F),
+                 awgn_init_dbm0(nullptr, 2 * seed + 1, -38.0F)} {}
+    ~TapNoise() {
+        for (awgn_state_t* n : noise_) {
+            awgn_free(n);
+        }
+    }
+    TapNoise(const TapNoise&) = delete;
+    TapNoise& operator=(const TapNoise&) = delete;
+    void apply(std::array<DirectionTick, 2>& dirs) {
+        for (std::size_t dir = 0; dir < 2; ++dir) {
+            for (uint8_t& sample : dirs[dir].alaw) {
+                const int noisy = alaw_to_linear(sample) + awgn(noise_[dir]);
+                sample = linear_to_alaw(static_cast<int16_t>(std::clamp(noisy, -32768, 32767)));
+            }
+        }
+    }
+
+  private:
+    std::array<awgn_state_t*, 2> noise_;
+};
+
 // The group II tone of each of OpenR2's calling party categories in the Brazilian variant.
 constexpr std::array<char, 7> kCategoryTone = {'1', '2', '7', '9', '8', '1', '3'};
 
@@ -139,15 +174,22 @@ class OpenR2Line : public ::testing::TestWithParam<OpenR2Call> {
         decoder.watchAll();
         std::vector<LinkTick> line(1);
         std::vector<std::pair<int, TapDropOut>> dropOuts;
+        std::vector<std::pair<int, std::unique_ptr<TapNoise>>> noises;
         for (const auto& c : table()) {
             if (c.dropOutAfterMs > 0) {
                 dropOuts.emplace_back(c.slot, TapDropOut(c.dropOutAfterMs));
+            }
+            if (c.noisyTap) {
+                noises.emplace_back(c.slot, std::make_unique<TapNoise>(c.slot));
             }
         }
         while (!link_->done() && link_->nowMs() < 60'000) {
             link_->tick(line[0]);
             for (auto& [slot, dropOut] : dropOuts) {
                 dropOut.apply(line[0].slots[static_cast<std::size_t>(slot - 1)]);
+            }
+            for (auto& [slot, noise] : noises) {
+                noise->apply(line[0].slots[static_cast<std::size_t>(slot - 1)]);
             }
             decoder.feed(line, link_->nowMs(), *sink_);
         }
@@ -177,6 +219,11 @@ TEST_P(OpenR2Line, DecoderReportsWhatOpenR2Reports) {
     EXPECT_EQ(r2.ani, c.ani);
 
     EXPECT_EQ(sink_->values('L', c.slot), r2.codes);
+    if (c.answersTwice) {
+        // The calling side's own view: a clear-back it took for a metering pulse, then the
+        // answer again; the line shows both to the decoder.
+        EXPECT_EQ(r2.codes, (std::vector<int>{1, 22, 20, 21, 23}));
+    }
     const auto& data = sink_->calls.at({1, c.slot});
     EXPECT_EQ(data.e1Number.toStdString(), r2.dnis);
     EXPECT_EQ(data.callerId.toStdString(), r2.ani);
