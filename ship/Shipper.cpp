@@ -187,21 +187,21 @@ std::optional<ExitCode> Shipper::shipOnce(bool* idle) {
     return std::nullopt;
 }
 
-void Shipper::reportStatus(bool force) {
+std::optional<ExitCode> Shipper::reportStatus(bool force) {
     const auto now = Clock::now();
     if (!reader_.isOpen() || position_ < 0) {
-        return;
+        return std::nullopt;
     }
     CatalogueLag lag;
     try {
         lag = reader_.lagAfter(position_, QDateTime::currentDateTimeUtc());
     } catch (const CatalogueError&) {
-        return;
+        return std::nullopt;
     }
     const bool behind = lag.rows > 0;
     const bool due = now - lastStatus_ >= std::chrono::seconds(options_.statusSeconds);
     if (!force && !due && behind == wasBehind_) {
-        return;
+        return std::nullopt;
     }
     lastStatus_ = now;
     wasBehind_ = behind;
@@ -226,9 +226,11 @@ void Shipper::reportStatus(bool force) {
         try {
             writer_->reportLag(position_, lag);
         } catch (const central::CentralError& error) {
-            centralFailed(error, true);
+            // A role that may not write its position is refused here as anywhere else.
+            return centralFailed(error, error.transient());
         }
     }
+    return std::nullopt;
 }
 
 ExitCode Shipper::run() {
@@ -245,7 +247,9 @@ ExitCode Shipper::run() {
                 return *end;
             }
             if (!connection_) {
-                reportStatus(false);
+                if (auto end = reportStatus(false)) {
+                    return *end;
+                }
             }
             continue;
         }
@@ -254,15 +258,18 @@ ExitCode Shipper::run() {
             return *end;
         }
         if (idle && options_.once) {
-            reportStatus(true);
-            return ExitCode::Done;
+            return reportStatus(true).value_or(ExitCode::Done);
         }
-        reportStatus(false);
+        if (auto end = reportStatus(false)) {
+            return *end;
+        }
         if (idle) {
             pause(std::chrono::milliseconds(options_.pollMilliseconds));
         }
     }
-    reportStatus(true);
+    if (auto end = reportStatus(true)) {
+        return *end;
+    }
     say(QStringLiteral("parado"));
     return ExitCode::Done;
 }

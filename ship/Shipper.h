@@ -44,7 +44,7 @@ class Shipper {
     std::optional<ExitCode> shipOnce(bool* idle);
     std::optional<ExitCode> centralFailed(const std::exception& error, bool transient);
     std::optional<ExitCode> catalogueFailed(const QString& message);
-    void reportStatus(bool force);
+    std::optional<ExitCode> reportStatus(bool force);
     void pause(std::chrono::milliseconds duration) const;
     void say(const QString& line);
 

@@ -68,8 +68,16 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     EXPECT_FALSE(output(*own).contains(kPassword));
     EXPECT_EQ(centralRows(QStringLiteral("sala2"), sala2->id()), sala2->rows());
 
-    // Another logger's name is refused by the server, and the run ends with its code.
-    // A change of sala1's call waits to be shipped, so that the run has something to write.
+    // Another logger's name is refused by the server, and the run ends with its code: with
+    // nothing to ship (its position report is what the server refuses) ...
+    auto idle = startShipper(QStringLiteral("sala1"),
+                             {QStringLiteral("--conexao"), asSala2, QStringLiteral("--uma-vez")},
+                             withPassFile(passFile));
+    ASSERT_TRUE(idle->waitForFinished(30000));
+    EXPECT_EQ(idle->exitCode(), static_cast<int>(ExitCode::Refused)) << output(*idle).toStdString();
+    EXPECT_TRUE(output(*idle).contains(QStringLiteral("o servidor central recusou: ")));
+
+    // ... and with a change of sala1's call waiting to be shipped.
     sala1->endCall(1);
     auto other = startShipper(QStringLiteral("sala1"),
                               {QStringLiteral("--conexao"), asSala2, QStringLiteral("--uma-vez")},
