@@ -71,7 +71,7 @@ double medianMs(const std::function<void()>& work) {
 }
 
 QDateTime at(int day, int hour = 0) {
-    return QDateTime(QDate(2024, 1, 1).addDays(day), QTime(hour, 0), Qt::UTC);
+    return {QDate(2024, 1, 1).addDays(day), QTime(hour, 0), Qt::UTC};
 }
 
 // The browser's indexes built after the load, from the schema's own statements; the

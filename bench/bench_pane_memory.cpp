@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         for (qsizetype i = 0; i < count; ++i) {
             textBytes += static_cast<double>(status.line(i).size());
         }
-        const double lines = static_cast<double>(count);
+        const auto lines = static_cast<double>(count);
         const char* const at = target == 1'000'000 ? "1M" : "10M";
         const double perLine = static_cast<double>(resident) / lines;
         const double textPerLine = textBytes / lines;

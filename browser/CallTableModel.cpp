@@ -88,7 +88,7 @@ const std::vector<CallRecord>* CallTableModel::windowOf(qint64 window) const {
         }
         return &found->second;
     }
-    if (searches_ == nullptr || searching_ || asked_.count(window) != 0) {
+    if (searches_ == nullptr || searching_ || asked_.contains(window)) {
         return nullptr;
     }
     std::optional<CallKey> after;

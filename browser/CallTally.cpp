@@ -219,8 +219,8 @@ bool CallTally::matches(std::size_t at, const CallFilter& filter, qint64 fromMs,
     if (filter.channel && port_[at] != *filter.channel && port_[at] != *filter.channel + 30) {
         return false;
     }
-    if ((filter.direction == CallFilter::Direction::Incoming && !(flags & kIncoming)) ||
-        (filter.direction == CallFilter::Direction::Outgoing && !(flags & kOutgoing))) {
+    if ((filter.direction == CallFilter::Direction::Incoming && (flags & kIncoming) == 0) ||
+        (filter.direction == CallFilter::Direction::Outgoing && (flags & kOutgoing) == 0)) {
         return false;
     }
     if (filter.minimumSeconds &&
@@ -228,8 +228,8 @@ bool CallTally::matches(std::size_t at, const CallFilter& filter, qint64 fromMs,
         return false;
     }
     if (filter.outcome) {
-        const bool answered = flags & kAnswered;
-        const bool ended = flags & kEnded;
+        const bool answered = (flags & kAnswered) != 0;
+        const bool ended = (flags & kEnded) != 0;
         const int code = progress_[at];
         switch (*filter.outcome) {
             case CallOutcome::Answered:
@@ -259,7 +259,7 @@ SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<q
     const auto add = [&](SearchSummary& summary, std::size_t at) {
         if (matches(at, filter, fromMs, toMs)) {
             ++summary.calls;
-            if ((flags_[at] & kAnswered) && duration_[at] >= 0) {
+            if ((flags_[at] & kAnswered) != 0 && duration_[at] >= 0) {
                 summary.talkMs += duration_[at];
             }
         }

@@ -52,7 +52,7 @@ qint64 PcmStream::playableFrames() {
 }
 
 bool PcmStream::ensure(qint64 first, qint64 count) {
-    const qint64 held = static_cast<qint64>(buffer_.size() / 2);
+    const auto held = static_cast<qint64>(buffer_.size() / 2);
     if (first >= bufferFirst_ && first + count <= bufferFirst_ + held) {
         return true;
     }

@@ -142,7 +142,7 @@ bool tallyAnswers(const CallFilter& filter) {
 }
 
 QDateTime midnightUtc(const QDate& day) {
-    return QDateTime(day, QTime(0, 0), Qt::UTC);
+    return {day, QTime(0, 0), Qt::UTC};
 }
 
 qint64 integerAt(PGresult* result, int row, int column) {

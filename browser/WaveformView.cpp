@@ -73,7 +73,7 @@ void WaveformView::mousePressEvent(QMouseEvent* event) {
 }
 
 void WaveformView::mouseMoveEvent(QMouseEvent* event) {
-    if ((event->buttons() & Qt::LeftButton) && durationMs_ > 0) {
+    if (event->buttons().testFlag(Qt::LeftButton) && durationMs_ > 0) {
         Q_EMIT seekRequested(msAt(event->position().toPoint().x()));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-typedef struct pg_conn PGconn;
+using PGconn = struct pg_conn;
 
 namespace calllog::central {
 

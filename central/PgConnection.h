@@ -7,8 +7,8 @@
 
 #include <QString>
 
-typedef struct pg_conn PGconn;
-typedef struct pg_result PGresult;
+using PGconn = struct pg_conn;
+using PGresult = struct pg_result;
 
 namespace calllog::central {
 
@@ -43,7 +43,7 @@ class PgConnection {
     PgResult execPrepared(const std::string& name, const PgParams& params);
 
   private:
-    PgResult check(PGresult* result);
+    PgResult check(PGresult* raw);
 
     PGconn* connection_ = nullptr;
 };

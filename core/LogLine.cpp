@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 #include "core/IntegerConversion.h"
 #include "core/PortGeometry.h"
@@ -19,8 +18,8 @@ int formatLogLineHead(QTime time, int port, char* out) {
     }
     at[-1] = '>';
     if (port > 0) {
-        std::memcpy(at, "(nPort ", 7);
-        at = std::to_chars(at + 7, out + kLogLineHeadSize, port).ptr;
+        at = std::copy_n("(nPort ", 7, at);
+        at = std::to_chars(at, out + kLogLineHeadSize, port).ptr;
         *at++ = ')';
         *at++ = ' ';
     }

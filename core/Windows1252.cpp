@@ -53,7 +53,7 @@ bool encodeWindows1252(QStringView text, char* out) {
 QChar fromWindows1252(char byte) {
     const auto value = static_cast<unsigned char>(byte);
     if (value >= 0x80 && value < 0xA0) {
-        return QChar(kHighControls[value - 0x80]);
+        return {kHighControls[value - 0x80]};
     }
     return QChar(value);
 }

@@ -25,6 +25,7 @@ class LogPane : public QAbstractScrollArea, private LogListener {
     struct Position {
         qsizetype line = 0;
         qsizetype column = 0;
+        // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy takes the defaulted <=>'s 0 for a null
         auto operator<=>(const Position&) const = default;
     };
 

@@ -12,7 +12,7 @@ namespace {
 
 std::atomic<bool> stopAsked{false};
 
-void askStop(int) {
+void askStop(int /*signal*/) {
     stopAsked.store(true);
 }
 

@@ -268,7 +268,7 @@ class TypedFilter : public BadInputTest, public ::testing::WithParamInterface<Ty
   protected:
     // A pixel of the edit box's face, right of any text.
     QColor filterFace() const {
-        QLineEdit* edit = child<QLineEdit>("txtCanal");
+        auto* edit = child<QLineEdit>("txtCanal");
         return edit->grab().toImage().pixelColor(edit->width() - 5, edit->height() / 2);
     }
 };

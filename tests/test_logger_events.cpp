@@ -71,8 +71,8 @@ TEST_F(LoggerEventTest, LineReadyAsksReportsAndRecordsInItsOrder) {
     board->onCall = [this](const std::string& call) {
         libraryCalls.push_back(call);
         if (call.starts_with("EnableInputBuffer")) {
-            libraryCalls.push_back(QDir(programFolder() + "14").exists() ? "folder made"
-                                                                         : "no folder");
+            libraryCalls.emplace_back(QDir(programFolder() + "14").exists() ? "folder made"
+                                                                            : "no folder");
         }
     };
     clock->onDateRead = [this] {

@@ -54,7 +54,7 @@ TEST(RecordingPathTest, NumbersAreWrittenAsPrintfWritesThem) {
 
 TEST(RecordingPathTest, AnExistingRecordingIsNeverReused) {
     std::set<QString> existing;
-    const auto exists = [&](const QString& path) { return existing.count(path) > 0; };
+    const auto exists = [&](const QString& path) { return existing.contains(path); };
     const QString name = "GLogger05-20240131_140512.wav";
 
     EXPECT_EQ(calllog::recordingPath("/p/14", name, exists), "/p/14/GLogger05-20240131_140512.wav");

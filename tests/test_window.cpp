@@ -182,7 +182,7 @@ TEST_F(WindowTest, VersionTextFillingTheWholeBufferIsTakenWhole) {
 
 struct ConfigFolderCase {
     friend void PrintTo(const ConfigFolderCase& c, std::ostream* os) {
-        *os << (c.expected ? c.expected : "stored path");
+        *os << (c.expected != nullptr ? c.expected : "stored path");
     }
 
     bool arquivos;
@@ -203,8 +203,8 @@ TEST_P(ConfigPathChoice, FollowsTheFoldersAtTheRoot) {
         rootDir.mkdir("Program Files");
     }
     createForm();
-    const QString expected = c.expected ? rootDir.filePath(QString::fromUtf8(c.expected))
-                                        : "C:\\Arquivos de programas\\Quindarel4";
+    const QString expected = c.expected != nullptr ? rootDir.filePath(QString::fromUtf8(c.expected))
+                                                   : "C:\\Arquivos de programas\\Quindarel4";
     EXPECT_EQ(board->configPath, expected);
     EXPECT_EQ(statusLines().size(), 2);  // nothing reported about the choice
 }

@@ -102,7 +102,8 @@ QString writeSyntheticCatalogue(const QString& path, long long calls) {
         std::string sha;
         long long duration = 0;
         if (kind < 70) {  // answered
-            sqlite3_bind_text(insert, 4, random() % 2 ? "Entrante" : "Sainte", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, random() % 2 != 0 ? "Entrante" : "Sainte", -1,
+                              SQLITE_STATIC);
             sqlite3_bind_text(insert, 5, caller.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(insert, 7, 1);
             sqlite3_bind_text(insert, 8, "1", -1, SQLITE_STATIC);

@@ -180,7 +180,7 @@ void BrowserFixture::settle() const {
 }
 
 void BrowserFixture::clickOnly(const char* name) {
-    QPushButton* button = child<QPushButton>(name);
+    auto* button = child<QPushButton>(name);
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -191,7 +191,7 @@ void BrowserFixture::click(const char* name) {
 }
 
 void BrowserFixture::clickRow(int row, Qt::KeyboardModifiers modifiers) {
-    QTableView* table = child<QTableView>("tblChamadas");
+    auto* table = child<QTableView>("tblChamadas");
     const QModelIndex index = table->model()->index(row, 0);
     table->scrollTo(index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,

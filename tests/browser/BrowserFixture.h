@@ -16,7 +16,7 @@
 #include "browser/AudioOutput.h"
 #include "browser/BrowserWindow.h"
 
-typedef struct sf_private_tag SNDFILE;
+using SNDFILE = struct sf_private_tag;
 
 // The bytes an audio output got: the sound card's seam in tests. The test pulls from the
 // source as a sink would, only while the output runs.

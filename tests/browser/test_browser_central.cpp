@@ -33,7 +33,7 @@ QString utc(const QDateTime& time) {
 }
 
 QDateTime at(int day, int hour, int minute = 0) {
-    return QDateTime(QDate(2024, 1, 28).addDays(day), QTime(hour, minute), Qt::UTC);
+    return {QDate(2024, 1, 28).addDays(day), QTime(hour, minute), Qt::UTC};
 }
 
 // What both catalogues must agree on for a row; ids differ (the central one is its own).
@@ -225,7 +225,7 @@ TEST_F(CentralBrowser, EverySearchFindsOnTheCentralCatalogueWhatItFindsInTheLogg
         }
     }
     EXPECT_EQ(central.summarize({}).calls, 64);
-    EXPECT_EQ(central.window({}, std::nullopt, 0, 1000).size(), 64u);
+    EXPECT_EQ(central.window({}, std::nullopt, 0, 1000).size(), 64U);
     // The logger's name: its own calls, and no one else's.
     CallFilter sala1;
     sala1.logger = QStringLiteral("sala1");
@@ -234,7 +234,7 @@ TEST_F(CentralBrowser, EverySearchFindsOnTheCentralCatalogueWhatItFindsInTheLogg
     EXPECT_EQ(central.summarize(sala1).calls, 0);
     // A call by its central id.
     const auto newest = central.window({}, std::nullopt, 0, 1);
-    ASSERT_EQ(newest.size(), 1u);
+    ASSERT_EQ(newest.size(), 1U);
     EXPECT_EQ(facts(*central.call(newest[0].id)), facts(newest[0]));
     EXPECT_EQ(central.call(newest[0].id)->logger, QStringLiteral("sala1"));
 }

@@ -46,7 +46,7 @@ TEST_P(BrowserParties, TheChosenPartiesReachBothEars) {
     EXPECT_EQ(audio->format.channelCount(), 2);
     EXPECT_EQ(audio->format.sampleFormat(), QAudioFormat::Int16);
     const std::vector<int16_t> samples = pull(4000);
-    ASSERT_EQ(samples.size(), 8000u);
+    ASSERT_EQ(samples.size(), 8000U);
     for (qint64 i = 0; i < 4000; ++i) {
         ASSERT_EQ(samples[2 * i], GetParam().left(i)) << i;
         ASSERT_EQ(samples[2 * i + 1], GetParam().right(i)) << i;
@@ -63,7 +63,7 @@ TEST_F(BrowserPlayback, SpeedStepsThroughTheRecording) {
     insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 4000);
     openWindow();
     openCall();
-    QComboBox* speed = child<QComboBox>("cmbVelocidade");
+    auto* speed = child<QComboBox>("cmbVelocidade");
     QStringList speeds;
     for (int i = 0; i < speed->count(); ++i) {
         speeds << speed->itemText(i);
@@ -72,16 +72,16 @@ TEST_F(BrowserPlayback, SpeedStepsThroughTheRecording) {
     speed->setCurrentIndex(5);
     click("btnTocar");
     std::vector<int16_t> fast = pull(1000);
-    ASSERT_EQ(fast.size(), 2000u);
+    ASSERT_EQ(fast.size(), 2000U);
     for (qint64 i = 0; i < 400; ++i) {
         ASSERT_EQ(fast[2 * i], leftAt(2 * i)) << i;
     }
-    EXPECT_EQ(pull(2000).size(), 2000u);  // 4000 frames at 2× make 2000
+    EXPECT_EQ(pull(2000).size(), 2000U);  // 4000 frames at 2× make 2000
 
     window->player().seekMs(0);
     speed->setCurrentIndex(0);
     const std::vector<int16_t> slow = pull(400);
-    ASSERT_EQ(slow.size(), 800u);
+    ASSERT_EQ(slow.size(), 800U);
     for (qint64 i = 0; i < 199; ++i) {
         ASSERT_EQ(slow[4 * i], leftAt(i));
         ASSERT_EQ(slow[4 * i + 2], (leftAt(i) + leftAt(i + 1)) / 2);
@@ -110,7 +110,7 @@ TEST_F(BrowserPlayback, PauseStopsTheOutputAndAClickOnTheWaveformSeeks) {
     EXPECT_EQ(audio->starts, 1);  // resumed, not started again
     const qint64 from = window->player().positionMs() * 8;
     const std::vector<int16_t> samples = pull(10);
-    ASSERT_EQ(samples.size(), 20u);
+    ASSERT_EQ(samples.size(), 20U);
     EXPECT_EQ(samples[0], leftAt(from));
     EXPECT_EQ(samples[1], rightAt(from));
 }
@@ -148,7 +148,7 @@ TEST_F(BrowserPlayback, ACallInProgressPlaysASecondBehindItsGrowingFile) {
     click("btnTocar");
     // Half a second is a second behind the end; then silence until the file grows.
     std::vector<int16_t> samples = pull(5000);
-    ASSERT_EQ(samples.size(), 10000u);
+    ASSERT_EQ(samples.size(), 10000U);
     for (qint64 i = 0; i < 4000; ++i) {
         ASSERT_EQ(samples[2 * i], leftAt(i)) << i;
     }
@@ -157,7 +157,7 @@ TEST_F(BrowserPlayback, ACallInProgressPlaysASecondBehindItsGrowingFile) {
     }
     grow(8000);  // 2.5 s written: 1.5 s playable
     samples = pull(4000);
-    ASSERT_EQ(samples.size(), 8000u);
+    ASSERT_EQ(samples.size(), 8000U);
     for (qint64 i = 0; i < 4000; ++i) {
         ASSERT_EQ(samples[2 * i], leftAt(4000 + i)) << i;
         ASSERT_EQ(samples[2 * i + 1], rightAt(4000 + i)) << i;

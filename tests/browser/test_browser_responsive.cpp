@@ -79,7 +79,7 @@ TEST_F(BrowserResponsive, TheWindowAnswersWhileASearchRunsAndShowsTheLastOneAske
 
     // The search is held on its thread; the window still takes a number and a click.
     EXPECT_EQ(child<QLabel>("lblResumo")->text(), QStringLiteral("Pesquisando…"));
-    QLineEdit* number = child<QLineEdit>("txtNumero");
+    auto* number = child<QLineEdit>("txtNumero");
     QTest::keyClicks(number, QStringLiteral("2199"));
     EXPECT_EQ(number->text(), QStringLiteral("2199"));
     clickOnly("btnPesquisar");

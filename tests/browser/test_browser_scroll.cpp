@@ -33,7 +33,7 @@ TEST_F(BrowserScroll, OnlyTheRowsScrolledToAreFetched) {
     EXPECT_EQ(model.windowsFetched(), 0);  // the first rows came with the count
 
     // Ctrl+End: the last row becomes the current call before its rows are here.
-    QTableView* table = child<QTableView>("tblChamadas");
+    auto* table = child<QTableView>("tblChamadas");
     table->setFocus();
     QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
     settle();

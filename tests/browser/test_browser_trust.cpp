@@ -25,7 +25,7 @@ TEST_F(BrowserTrust, AWholeRecordingIsVerifiedAndPlays) {
     insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 800);
     openWindow();
     // The hash is worked out on another thread: until it comes the call is not playable.
-    QTableView* table = child<QTableView>("tblChamadas");
+    auto* table = child<QTableView>("tblChamadas");
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, 0)).center());
     EXPECT_EQ(child<QLabel>("lblVerificacao")->text(), QStringLiteral("Verificando a gravação…"));

@@ -103,7 +103,7 @@ std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString&
         select += select.empty() ? "" : ", ";
         if (column.kind == calllog::central::ColumnKind::Time) {
             select += "to_char(" + std::string(column.name) +
-                      " AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')";
+                      R"( AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'))";
         } else {
             select += column.name;
         }

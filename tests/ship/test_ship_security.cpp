@@ -117,7 +117,7 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
             EXPECT_EQ(error.sqlState(), "42501") << sql << ": " << error.what();
         }
     }
-    EXPECT_EQ(centralRows(QStringLiteral("sala1"), sala1->id()).size(), 10u);
+    EXPECT_EQ(centralRows(QStringLiteral("sala1"), sala1->id()).size(), 10U);
     EXPECT_EQ(centralCount(QStringLiteral("caller_id = 'x'")), 0);
 }
 

@@ -39,7 +39,7 @@ int16_t FakeBoard::record(const char* name, Args&& args, int port) {
         std::string call = std::string(name) + "(";
         const std::vector<std::string> texts = args();
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            call += (i ? "," : "") + texts[i];
+            call += (i > 0 ? "," : "") + texts[i];
         }
         call += ")";
         calls.push_back(call);

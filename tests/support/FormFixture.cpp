@@ -52,13 +52,13 @@ void FormFixture::click(const char* buttonName) {
 }
 
 void FormFixture::setText(const char* editName, const QString& text) {
-    QLineEdit* edit = child<QLineEdit>(editName);
+    auto* edit = child<QLineEdit>(editName);
     edit->clear();
     QTest::keyClicks(edit, text);
 }
 
 void FormFixture::setShowLog(bool on) {
-    QCheckBox* box = child<QCheckBox>("chkMostrarLog");
+    auto* box = child<QCheckBox>("chkMostrarLog");
     if (box->isChecked() != on) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     }
