@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libsndfile1-dev libspandsp-dev
     libespeak-ng-dev espeak-ng-data libsamplerate0-dev libopenr2-dev dahdi-source
-    libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy libclang-rt-dev
     qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
     xvfb xauth xdotool python3-xlib imagemagick fonts-dejavu-core sox
