@@ -708,9 +708,11 @@ void CatalogueWriter::hashStep() {
 }
 
 void CatalogueWriter::startSyncing() {
-    // Commits do not sync: the syncer does, off the window's thread; a log the syncer
-    // cannot keep small is copied back by the writer itself past this many pages.
-    db_.exec("PRAGMA wal_autocheckpoint = 10000");
+    // Commits never sync nor copy the log back: a checkpoint syncs twice, tens or hundreds of
+    // milliseconds on a loaded disk. The syncer does both, off the window's thread; the log's
+    // file is cut back to a few megabytes when it starts over.
+    db_.exec("PRAGMA wal_autocheckpoint = 0");
+    db_.exec("PRAGMA journal_size_limit = 8388608");
     syncer_ = std::make_unique<WalSyncer>(path_);
 }
 
