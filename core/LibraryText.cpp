@@ -1,12 +1,19 @@
 #include "core/LibraryText.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace calllog {
 
 QByteArrayView libraryText(std::span<const char> buffer) {
-    const auto end = std::find(buffer.begin(), buffer.end(), '\0');
-    return QByteArrayView(buffer.data(), static_cast<qsizetype>(end - buffer.begin()));
+    if (buffer.empty()) {
+        return {};
+    }
+    // memchr rather than a loop: the caller's texts are read on every line-ready event.
+    const void* nul = std::memchr(buffer.data(), '\0', buffer.size());
+    const std::size_t size =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data())
+                       : buffer.size();
+    return QByteArrayView(buffer.data(), static_cast<qsizetype>(size));
 }
 
 }  // namespace calllog
