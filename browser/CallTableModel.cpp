@@ -1,5 +1,7 @@
 #include "browser/CallTableModel.h"
 
+#include "core/PortGeometry.h"
+
 #include <algorithm>
 
 #include <QBrush>
@@ -198,7 +200,7 @@ QVariant CallTableModel::data(const QModelIndex& index, int role) const {
         case Port:
             return call->port;
         case Channel:
-            return (call->port - 1) % 30 + 1 + (call->port - 1) / 60 * 60;
+            return channelOfPort(call->port);
         case Direction:
             return call->direction;
         case CallerId:

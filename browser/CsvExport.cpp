@@ -1,5 +1,7 @@
 #include "browser/CsvExport.h"
 
+#include "core/PortGeometry.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -42,7 +44,7 @@ QByteArray csvHeader(bool withLogger) {
 }
 
 QByteArray csvLine(const CallRecord& call, bool withLogger) {
-    const int channel = (call.port - 1) % 30 + 1 + (call.port - 1) / 60 * 60;
+    const int channel = channelOfPort(call.port);
     QString origin = call.source == QLatin1String("import")
                          ? QStringLiteral("Importada de %1").arg(call.sourceDetail)
                          : QStringLiteral("Logger");

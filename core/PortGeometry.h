@@ -34,5 +34,9 @@ constexpr int forwardPort(int board, int slot) {
 constexpr int backwardPort(int board, int slot) {
     return (board - 1) * kPortsPerBoard + kSlotsPerBoard + slot;
 }
+// The channel both ports of a slot are listed under: the port of its network direction.
+constexpr int channelOfPort(int port) {
+    return forwardPort(boardOfPort(port), slotOfPort(port));
+}
 
 }  // namespace calllog

@@ -44,6 +44,7 @@ TEST(PortGeometry, BothPortsOfASlotLeadBackToIt) {
             for (const int port : {forward, backward}) {
                 EXPECT_EQ(boardOfPort(port), board) << port;
                 EXPECT_EQ(slotOfPort(port), slot) << port;
+                EXPECT_EQ(channelOfPort(port), forward) << port;
             }
             EXPECT_TRUE(fromNetwork(forward));
             EXPECT_FALSE(fromNetwork(backward));
