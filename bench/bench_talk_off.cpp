@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/support/Measure.h"
-#include "quindarel/Random.h"
-#include "quindarel/TrafficSink.h"
 #include "quindarel/r2/CallScript.h"
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/MfDetector.h"
 #include "quindarel/r2/R2LineTraffic.h"
+#include "quindarel/traffic/Random.h"
+#include "quindarel/traffic/TrafficSink.h"
 
 namespace calllog {
 namespace {

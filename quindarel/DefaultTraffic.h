@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "quindarel/Settings.h"
-#include "quindarel/TrafficSource.h"
+#include "quindarel/traffic/TrafficSource.h"
 
 namespace quindarel {
 

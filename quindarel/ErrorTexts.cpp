@@ -1,4 +1,6 @@
-#include "quindarel/Status.h"
+#include "quindarel/ErrorTexts.h"
+
+#include "quindarel/traffic/Status.h"
 
 namespace quindarel {
 

@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "board/BoardEvents.h"
-#include "quindarel/LibraryEvent.h"
+#include "quindarel/traffic/LibraryEvent.h"
 
 namespace quindarel {
 

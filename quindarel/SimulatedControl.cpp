@@ -8,6 +8,7 @@
 #include "core/PortGeometry.h"
 #include "quindarel/ControlRegistry.h"
 #include "quindarel/DefaultTraffic.h"
+#include "quindarel/ErrorTexts.h"
 #include "quindarel/EventDispatcher.h"
 #include "quindarel/LibraryClock.h"
 #include "quindarel/LibraryLimits.h"

@@ -7,14 +7,14 @@
 
 #include "board/BoardControl.h"
 #include "quindarel/ControlOptions.h"
-#include "quindarel/LibraryEvent.h"
 #include "quindarel/PortState.h"
 #include "quindarel/QuindarelExport.h"
 #include "quindarel/Recorder.h"
 #include "quindarel/Settings.h"
-#include "quindarel/Status.h"
-#include "quindarel/TrafficSink.h"
-#include "quindarel/TrafficSource.h"
+#include "quindarel/traffic/LibraryEvent.h"
+#include "quindarel/traffic/Status.h"
+#include "quindarel/traffic/TrafficSink.h"
+#include "quindarel/traffic/TrafficSource.h"
 
 namespace quindarel {
 

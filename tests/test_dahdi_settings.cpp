@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "quindarel/Settings.h"
-#include "quindarel/Status.h"
+#include "quindarel/traffic/Status.h"
 #include "tests/support/QuindarelFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "DahdiRun.h"
-#include "quindarel/Status.h"
 #include "quindarel/r2/CaptureReplay.h"
+#include "quindarel/traffic/Status.h"
 #include "tests/support/QuindarelWindow.h"
 #include "tests/support/WavFacts.h"
 

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "quindarel/Status.h"
+#include "quindarel/traffic/Status.h"
 #include "tests/support/QuindarelFixture.h"
 
 namespace {

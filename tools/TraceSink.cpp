@@ -6,7 +6,7 @@
 #include "core/ProgressText.h"
 #include "core/StatusTexts.h"
 #include "core/Windows1252.h"
-#include "quindarel/Overloaded.h"
+#include "quindarel/traffic/Overloaded.h"
 
 namespace calllog {
 

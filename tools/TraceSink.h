@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "quindarel/TrafficSink.h"
+#include "quindarel/traffic/TrafficSink.h"
 
 namespace calllog {
 

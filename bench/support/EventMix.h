@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/BoardEvents.h"
-#include "quindarel/LibraryEvent.h"
+#include "quindarel/traffic/LibraryEvent.h"
 
 namespace calllog {
 

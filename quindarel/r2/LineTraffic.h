@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "quindarel/TrafficSource.h"
 #include "quindarel/r2/LineTrafficOptions.h"
+#include "quindarel/traffic/TrafficSource.h"
 
 namespace quindarel::r2 {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "quindarel/TrafficSource.h"
 #include "quindarel/r2/LineDecoder.h"
 #include "quindarel/r2/LineFeed.h"
+#include "quindarel/traffic/TrafficSource.h"
 
 namespace quindarel::r2 {
 

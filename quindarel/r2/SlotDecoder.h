@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "quindarel/CallData.h"
-#include "quindarel/TrafficSink.h"
 #include "quindarel/r2/CasDebouncer.h"
 #include "quindarel/r2/MfDetector.h"
 #include "quindarel/r2/R2Line.h"
+#include "quindarel/traffic/CallData.h"
+#include "quindarel/traffic/TrafficSink.h"
 
 namespace quindarel::r2 {
 

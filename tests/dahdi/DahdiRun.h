@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SimulatedDahdi.h"
-#include "quindarel/TrafficSink.h"
 #include "quindarel/dahdi/SpanPair.h"
+#include "quindarel/traffic/TrafficSink.h"
 
 // Everything a traffic source reports, in order, as text ("S 5 13", "A 1 2 16 1", ...), and
 // the audio (A-law) of every slot, both directions.

@@ -10,9 +10,9 @@
 #include <dahdi/user.h>
 
 #include "DahdiRun.h"
-#include "quindarel/Status.h"
 #include "quindarel/dahdi/AlarmMap.h"
 #include "quindarel/r2/CaptureReplay.h"
+#include "quindarel/traffic/Status.h"
 
 namespace {
 

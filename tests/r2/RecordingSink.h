@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "quindarel/TrafficSink.h"
+#include "quindarel/traffic/TrafficSink.h"
 
 // Keeps every event a traffic source reports, in order, for comparison.
 class RecordingSink : public quindarel::TrafficSink {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "quindarel/Random.h"
 #include "quindarel/r2/CallPlan.h"
+#include "quindarel/traffic/Random.h"
 
 // What a time slot's call scripts put on its two directions, whatever their times: the MF
 // tones in order, and each change of the CAS bits as the far end sees it.

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "quindarel/Random.h"
 #include "quindarel/r2/LineGenerator.h"
+#include "quindarel/traffic/Random.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 #include "app/TForm1Cls.h"
-#include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
+#include "quindarel/traffic/LibraryEvent.h"
 #include "tests/support/CapturedDialogs.h"
 
 namespace calllog {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "quindarel/LibraryEvent.h"
 #include "quindarel/SimulatedControl.h"
+#include "quindarel/traffic/LibraryEvent.h"
 #include "tests/support/WavFacts.h"
 
 // The simulated library on a virtual clock, with its ConfigPath in a temporary folder and

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "board/BoardEvents.h"
-#include "quindarel/Overloaded.h"
+#include "quindarel/traffic/Overloaded.h"
 
 namespace quindarel {
 
