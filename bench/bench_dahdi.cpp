@@ -18,6 +18,8 @@
 #include "quindarel/r2/CaptureWriter.h"
 #include "quindarel/r2/LineGenerator.h"
 
+namespace calllog {
+
 namespace {
 
 constexpr int kLinks = 6;
@@ -142,11 +144,13 @@ Shares run(const std::string& capture, bool recording) {
 
 }  // namespace
 
+}  // namespace calllog
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const std::string capture = busyCapture();
-    const Shares watching = run(capture, false);
-    const Shares recording = run(capture, true);
+    const std::string capture = calllog::busyCapture();
+    const calllog::Shares watching = calllog::run(capture, false);
+    const calllog::Shares recording = calllog::run(capture, true);
     std::printf("dahdi_360ch_core_fraction_with_device %.4f\n", recording.whole);
     std::printf("dahdi_360ch_core_fraction %.4f\n", recording.source);
     std::printf("dahdi_360ch_no_recording_core_fraction %.4f\n", watching.source);

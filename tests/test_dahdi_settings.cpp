@@ -13,6 +13,8 @@
 #include "quindarel/traffic/Status.h"
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::dahdi::SpanPair;
@@ -81,3 +83,5 @@ TEST_F(DahdiErrorTexts, NameEachFailureInPortuguese) {
 }
 
 }  // namespace
+
+}  // namespace calllog

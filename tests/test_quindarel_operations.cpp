@@ -8,6 +8,8 @@
 #include "quindarel/traffic/Status.h"
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::SimulatedControl;
@@ -224,3 +226,5 @@ TEST_F(QuindarelOperations, InjectedStartFaultLeavesTheLibraryStopped) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -13,6 +13,8 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::LibraryEvent;
@@ -235,3 +237,5 @@ TEST_F(QuindarelRecording, AFileThatCannotHoldItsHeaderIsNotLeftBehind) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -5,6 +5,8 @@
 
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 QStringList warnings;
@@ -272,3 +274,5 @@ TEST_F(QuindarelSettings, FaultListsAcceptCommasSemicolonsAndBlanks) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -10,6 +10,8 @@
 #include "quindarel/Quindarel.h"
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::LibraryEvent;
@@ -285,3 +287,5 @@ TEST_F(QuindarelTraffic, TwoLiveControlsEachAnswerForTheirOwnPorts) {
 }
 
 }  // namespace
+
+}  // namespace calllog

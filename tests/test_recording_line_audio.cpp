@@ -14,6 +14,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "tests/support/QuindarelFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::LibraryEvent;
@@ -298,3 +300,5 @@ TEST_F(LineAudioRecording, ACallRecordedFromTheAnswerHoldsBothPartiesTakingTurns
 }
 
 }  // namespace
+
+}  // namespace calllog

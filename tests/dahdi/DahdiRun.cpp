@@ -14,6 +14,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 namespace {
 
 constexpr int64_t kTickMs = 20;
@@ -168,3 +170,5 @@ EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
     EXPECT_EQ(device.violations(), std::vector<std::string>{}) << "the source is not passive";
     return log;
 }
+
+}  // namespace calllog

@@ -12,6 +12,8 @@
 #include "quindarel/dahdi/SpanPair.h"
 #include "quindarel/traffic/TrafficSink.h"
 
+namespace calllog {
+
 // Everything a traffic source reports, in order, as text ("S 5 13", "A 1 2 16 1", ...), and
 // the audio (A-law) of every slot, both directions.
 class EventLog : public quindarel::TrafficSink {
@@ -55,3 +57,5 @@ EventLog heardThroughDahdi(SimulatedDahdi& device, int64_t untilMs,
 
 // Reads what the device raised, as the event loop would between two interrupts.
 void pumpEvents(SimulatedDahdi& device);
+
+}  // namespace calllog

@@ -11,6 +11,8 @@
 
 #include <dahdi/user.h>
 
+namespace calllog {
+
 namespace {
 
 constexpr int kChannelsPerSpan = 31;
@@ -428,3 +430,5 @@ std::string SimulatedDahdi::procText(const Span& s) const {
     }
     return text;
 }
+
+}  // namespace calllog

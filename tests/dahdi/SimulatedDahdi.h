@@ -11,6 +11,8 @@
 #include "quindarel/dahdi/DahdiSystem.h"
 #include "quindarel/r2/LineFeed.h"
 
+namespace calllog {
+
 // A DAHDI device of the tests' own behind the line source's system calls. Its E1 spans hear
 // a line feed (a capture replayed, or generated traffic): every millisecond, as the driver's
 // interrupt does, each open channel receives its 8-sample chunk and its ABCD bits; a bit
@@ -119,3 +121,5 @@ class SimulatedDahdi : public quindarel::dahdi::DahdiSystem {
     int64_t ms_ = 0;
     bool ended_ = false;
 };
+
+}  // namespace calllog

@@ -6,6 +6,8 @@
 
 #include "SimulatedDahdi.h"
 
+namespace calllog {
+
 namespace {
 
 template <typename Function>
@@ -15,26 +17,29 @@ Function next(const char* name) {
 
 }  // namespace
 
+}  // namespace calllog
+
 extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
-    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    if (SimulatedDahdi::owns(fd)) {
-        SimulatedDahdi::noteWrite(fd);
+    static const auto real = calllog::next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (calllog::SimulatedDahdi::owns(fd)) {
+        calllog::SimulatedDahdi::noteWrite(fd);
     }
     return real(fd, buffer, size);
 }
 
 extern "C" ssize_t writev(int fd, const iovec* vector, int count) {
-    static const auto real = next<ssize_t (*)(int, const iovec*, int)>("writev");
-    if (SimulatedDahdi::owns(fd)) {
-        SimulatedDahdi::noteWrite(fd);
+    static const auto real = calllog::next<ssize_t (*)(int, const iovec*, int)>("writev");
+    if (calllog::SimulatedDahdi::owns(fd)) {
+        calllog::SimulatedDahdi::noteWrite(fd);
     }
     return real(fd, vector, count);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offset) {
-    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-    if (SimulatedDahdi::owns(fd)) {
-        SimulatedDahdi::noteWrite(fd);
+    static const auto real =
+        calllog::next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    if (calllog::SimulatedDahdi::owns(fd)) {
+        calllog::SimulatedDahdi::noteWrite(fd);
     }
     return real(fd, buffer, size, offset);
 }

@@ -14,6 +14,8 @@
 #include "quindarel/r2/CaptureReplay.h"
 #include "quindarel/traffic/Status.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::r2::CaptureReplay;
@@ -244,3 +246,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MidCallFault>& named) { return named.param.name; });
 
 }  // namespace
+
+}  // namespace calllog

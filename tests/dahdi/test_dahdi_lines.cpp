@@ -7,6 +7,8 @@
 #include "DahdiRun.h"
 #include "quindarel/r2/CaptureReplay.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::r2::CaptureReplay;
@@ -64,3 +66,5 @@ TEST(DahdiLines, CloseEveryFileAtTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace calllog

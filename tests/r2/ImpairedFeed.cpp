@@ -1,5 +1,7 @@
 #include "ImpairedFeed.h"
 
+namespace calllog {
+
 bool ImpairedFeed::tick(int64_t ms, std::vector<quindarel::r2::LinkTick>& lines) {
     const bool more = feed_->tick(ms, lines);
     for (auto& line : lines) {
@@ -7,3 +9,5 @@ bool ImpairedFeed::tick(int64_t ms, std::vector<quindarel::r2::LinkTick>& lines)
     }
     return more;
 }
+
+}  // namespace calllog

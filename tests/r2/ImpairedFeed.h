@@ -5,6 +5,8 @@
 
 #include "quindarel/r2/LineFeed.h"
 
+namespace calllog {
+
 // Passes a feed's line through a change made to each tick: drop-outs, bit errors.
 class ImpairedFeed : public quindarel::r2::LineFeed {
   public:
@@ -18,3 +20,5 @@ class ImpairedFeed : public quindarel::r2::LineFeed {
     std::unique_ptr<quindarel::r2::LineFeed> feed_;
     Impairment impairment_;
 };
+
+}  // namespace calllog

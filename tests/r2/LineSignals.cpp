@@ -6,6 +6,8 @@
 
 #include <spandsp.h>
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -133,3 +135,5 @@ double medianPitchHz(const std::vector<uint8_t>& alaw, int64_t fromMs, int64_t t
                      pitches.end());
     return pitches[pitches.size() / 2];
 }
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include "quindarel/r2/LineFeed.h"
 
+namespace calllog {
+
 // What a test measures on a time slot's two directions: the bytes as the line carried
 // them and plain figures of them (levels in dBm0, a tone's share, speech activity, pitch).
 struct SlotTape {
@@ -28,3 +30,5 @@ std::vector<bool> activeFrames(const std::vector<uint8_t>& alaw, int64_t fromMs,
 double activeLevelDbm0(const std::vector<uint8_t>& alaw, int64_t fromMs, int64_t toMs);
 // The median fundamental of the voiced 40 ms frames (autocorrelation, 70-400 Hz).
 double medianPitchHz(const std::vector<uint8_t>& alaw, int64_t fromMs, int64_t toMs);
+
+}  // namespace calllog

@@ -4,6 +4,8 @@
 
 #include "core/PortGeometry.h"
 
+namespace calllog {
+
 void RecordingSink::post(quindarel::LibraryEvent event) {
     using namespace quindarel::event;
     if (const auto* signal = std::get_if<R2Received>(&event)) {
@@ -60,3 +62,5 @@ std::vector<std::string> RecordingSink::texts(char kind, int port) const {
     }
     return out;
 }
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include "quindarel/traffic/TrafficSink.h"
 
+namespace calllog {
+
 // Keeps every event a traffic source reports, in order, for comparison.
 class RecordingSink : public quindarel::TrafficSink {
   public:
@@ -33,3 +35,5 @@ class RecordingSink : public quindarel::TrafficSink {
     bool wantAudio = false;
     std::map<std::pair<int, int>, std::pair<std::vector<int16_t>, std::vector<int16_t>>> audioOf;
 };
+
+}  // namespace calllog

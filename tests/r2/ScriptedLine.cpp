@@ -3,6 +3,8 @@
 #include "quindarel/r2/CallScript.h"
 #include "quindarel/r2/R2Line.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 Carried carriedBy(const std::vector<CallPlan>& calls) {
@@ -39,3 +41,5 @@ CallPlan randomAnsweredCall(quindarel::Random& random) {
     plan.talkSeed = static_cast<uint32_t>(random.next());
     return plan;
 }
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 #include "quindarel/r2/CallPlan.h"
 #include "quindarel/traffic/Random.h"
 
+namespace calllog {
+
 // What a time slot's call scripts put on its two directions, whatever their times: the MF
 // tones in order, and each change of the CAS bits as the far end sees it.
 struct Carried {
@@ -17,3 +19,5 @@ Carried carriedBy(const std::vector<quindarel::r2::CallPlan>& calls);
 
 // An answered call with numbers of the usual lengths drawn from `random`.
 quindarel::r2::CallPlan randomAnsweredCall(quindarel::Random& random);
+
+}  // namespace calllog

@@ -12,6 +12,8 @@
 #include "quindarel/r2/LineTraffic.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(LineAudio, CarriesBothDirectionsAsTheLineHadThem) {
 }
 
 }  // namespace
+
+}  // namespace calllog

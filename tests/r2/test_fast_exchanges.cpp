@@ -11,6 +11,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -62,3 +64,5 @@ INSTANTIATE_TEST_SUITE_P(ReactionMs, FastExchanges, ::testing::Values(10, 12, 15
                          [](const auto& test) { return std::to_string(test.param); });
 
 }  // namespace
+
+}  // namespace calllog

@@ -8,6 +8,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -113,3 +115,5 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, LineCall, ::testing::ValuesIn(kCalls),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+}  // namespace calllog

@@ -9,6 +9,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -118,3 +120,5 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DropOutInOverlap, ::testing::ValuesIn(kDropOut
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+}  // namespace calllog

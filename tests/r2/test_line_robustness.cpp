@@ -9,6 +9,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(CutCall, LeavesTheSlotReadyForTheNext) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -9,6 +9,8 @@
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/traffic/Random.h"
 
+namespace calllog {
+
 namespace {
 
 using quindarel::r2::CallPlan;
@@ -66,3 +68,5 @@ TEST(LineSeed, ASeedGivesTheseFirstCalls) {
 }
 
 }  // namespace
+
+}  // namespace calllog

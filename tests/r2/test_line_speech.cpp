@@ -11,6 +11,8 @@
 #include "quindarel/r2/CallScript.h"
 #include "quindarel/r2/LineGenerator.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(LineSpeech, TheAnswerEndsTheRinging) {
 }
 
 }  // namespace
+
+}  // namespace calllog

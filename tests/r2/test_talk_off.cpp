@@ -11,6 +11,8 @@
 #include "quindarel/r2/R2LineTraffic.h"
 #include "quindarel/r2/SpeechBank.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(TalkOff, LongConversationsOnEverySlotGiveOnlyWhatTheExchangesSent) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+namespace calllog {
+
 std::vector<QVariantMap> catalogueRows(const QString& databasePath, const char* sql) {
     std::vector<QVariantMap> rows;
     sqlite3* db = nullptr;
@@ -99,3 +101,5 @@ QString sha256Of(const QString& path) {
     hash.addData(&file);
     return QString::fromLatin1(hash.result().toHex());
 }
+
+}  // namespace calllog

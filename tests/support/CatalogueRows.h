@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace calllog {
+
 // A catalogue file read through a connection of its own, as another program would: rows as
 // column name to value (text with every character, NUL included; integers as qint64; null
 // as an invalid QVariant).
@@ -25,3 +27,5 @@ void turnEventLoop(int ms);
 
 // SHA-256 of a file in lowercase hex.
 QString sha256Of(const QString& path);
+
+}  // namespace calllog

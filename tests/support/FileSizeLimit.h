@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+namespace calllog {
+
 // While it lives, files may grow only so far: a write past the limit fails as on a full
 // disk (permissions do not stop root; this does).
 class FileSizeLimit {
@@ -15,3 +17,5 @@ class FileSizeLimit {
     rlimit saved_{};
     void (*previous_)(int) = nullptr;
 };
+
+}  // namespace calllog

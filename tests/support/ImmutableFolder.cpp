@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+namespace calllog {
+
 ImmutableFolder::ImmutableFolder(const QString& path)
     : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
     held_ = fd_ >= 0 && setFlag(true);
@@ -31,3 +33,5 @@ bool ImmutableFolder::setFlag(bool on) {
     flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
     return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
 }
+
+}  // namespace calllog

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace calllog {
+
 // Neither files nor folders can be made in the folder, root or not, while it lasts.
 class ImmutableFolder {
   public:
@@ -20,3 +22,5 @@ class ImmutableFolder {
     int fd_;
     bool held_ = false;
 };
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include <sndfile.h>
 
+namespace calllog {
+
 WavFacts readWav(const QString& path) {
     WavFacts facts;
     SF_INFO info{};
@@ -85,3 +87,5 @@ QString QuindarelFixture::errorTextOf(int16_t code) {
     // Windows-1252 and Latin-1 agree on the letters these texts use.
     return QString::fromLatin1(buffer);
 }
+
+}  // namespace calllog

@@ -12,6 +12,8 @@
 #include "quindarel/traffic/LibraryEvent.h"
 #include "tests/support/WavFacts.h"
 
+namespace calllog {
+
 // The simulated library on a virtual clock, with its ConfigPath in a temporary folder and
 // every event it delivers kept in order.
 class QuindarelFixture : public ::testing::Test {
@@ -47,3 +49,5 @@ class QuindarelFixture : public ::testing::Test {
   private:
     int iniCount_ = 0;
 };
+
+}  // namespace calllog

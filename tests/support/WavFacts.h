@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace calllog {
+
 // What libsndfile reads back from a recording.
 struct WavFacts {
     bool opened = false;
@@ -15,3 +17,5 @@ struct WavFacts {
 WavFacts readWav(const QString& path);
 // Peak absolute sample of each channel.
 std::vector<int> wavPeaks(const QString& path);
+
+}  // namespace calllog

@@ -10,6 +10,8 @@
 
 #include <dahdi/user.h>
 
+namespace calllog {
+
 namespace {
 constexpr int64_t kCasDelayUs = 2000;  // one CAS multiframe
 constexpr std::size_t kRxBlocksKept = 4;
@@ -183,6 +185,8 @@ long FakeDahdiCard::write(int fd, const void* buffer, std::size_t size) {
     return static_cast<long>(n);
 }
 
+}  // namespace calllog
+
 extern "C" {
 int __real_ioctl(int fd, unsigned long request, ...);
 ssize_t __real_read(int fd, void* buffer, size_t size);
@@ -193,23 +197,23 @@ int __wrap_ioctl(int fd, unsigned long request, ...) {
     va_start(args, request);
     void* arg = va_arg(args, void*);
     va_end(args);
-    FakeDahdiCard& card = FakeDahdiCard::instance();
+    calllog::FakeDahdiCard& card = calllog::FakeDahdiCard::instance();
     return card.owns(fd) ? card.ioctl(fd, request, arg) : __real_ioctl(fd, request, arg);
 }
 
 ssize_t __wrap_read(int fd, void* buffer, size_t size) {
-    FakeDahdiCard& card = FakeDahdiCard::instance();
+    calllog::FakeDahdiCard& card = calllog::FakeDahdiCard::instance();
     return card.owns(fd) ? card.read(fd, buffer, size) : __real_read(fd, buffer, size);
 }
 
 ssize_t __wrap_write(int fd, const void* buffer, size_t size) {
-    FakeDahdiCard& card = FakeDahdiCard::instance();
+    calllog::FakeDahdiCard& card = calllog::FakeDahdiCard::instance();
     return card.owns(fd) ? card.write(fd, buffer, size) : __real_write(fd, buffer, size);
 }
 
 // OpenR2's timers run on the card's clock.
 int __wrap_gettimeofday(struct timeval* tv, void* /*tz*/) {
-    const int64_t us = FakeDahdiCard::instance().nowUs();
+    const int64_t us = calllog::FakeDahdiCard::instance().nowUs();
     tv->tv_sec = 1'700'000'000 + us / 1'000'000;
     tv->tv_usec = us % 1'000'000;
     return 0;

@@ -4,6 +4,8 @@
 #include <deque>
 #include <vector>
 
+namespace calllog {
+
 // An in-memory E1 card for OpenR2: pairs of channels wired back to back on a simulated
 // millisecond clock. OpenR2's ioctl, read, write and gettimeofday reach it through the
 // linker's --wrap; any other descriptor goes to the C library.
@@ -44,3 +46,5 @@ class FakeDahdiCard {
     std::vector<Channel> channels_;
     int64_t nowUs_ = 0;
 };
+
+}  // namespace calllog

@@ -6,6 +6,8 @@
 
 #include "FakeDahdiCard.h"
 
+namespace calllog {
+
 using quindarel::r2::kSlots;
 using Outcome = OpenR2Call::Outcome;
 
@@ -269,3 +271,5 @@ void OpenR2Link::tick(quindarel::r2::LinkTick& line) {
         }
     }
 }
+
+}  // namespace calllog

@@ -7,6 +7,8 @@
 
 #include "quindarel/r2/R2Line.h"
 
+namespace calllog {
+
 struct openr2_chan_s;
 struct openr2_context_s;
 
@@ -67,3 +69,5 @@ class OpenR2Link {
     std::unique_ptr<Slot[]> slots_;
     int64_t ms_ = 0;
 };
+
+}  // namespace calllog

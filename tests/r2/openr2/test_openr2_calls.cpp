@@ -13,6 +13,8 @@
 #include "RecordingSink.h"
 #include "quindarel/r2/LineDecoder.h"
 
+namespace calllog {
+
 using namespace quindarel::r2;
 using Outcome = OpenR2Call::Outcome;
 
@@ -244,3 +246,5 @@ INSTANTIATE_TEST_SUITE_P(AllSlotsAtOnce, OpenR2Line, ::testing::ValuesIn(table()
                          [](const auto& test) { return "Slot" + std::to_string(test.param.slot); });
 
 }  // namespace
+
+}  // namespace calllog
