@@ -66,10 +66,13 @@ class TimedDevice : public quindarel::dahdi::DahdiSystem {
 class Discard : public quindarel::TrafficSink {
   public:
     explicit Discard(bool audio) : audio_(audio) {}
-    void post(quindarel::LibraryEvent) override { ++events; }
-    void callData(int, int, const quindarel::CallData&) override {}
-    bool wantsAudio(int, int) const override { return audio_; }
-    void audio(int, int, const uint8_t*, const uint8_t*, int count) override { samples += count; }
+    void post(quindarel::LibraryEvent /*event*/) override { ++events; }
+    void callData(int /*card*/, int /*slot*/, const quindarel::CallData& /*call*/) override {}
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return audio_; }
+    void audio(int /*card*/, int /*slot*/, const uint8_t* /*forward*/, const uint8_t* /*backward*/,
+               int count) override {
+        samples += count;
+    }
     long events = 0;
     long samples = 0;
 

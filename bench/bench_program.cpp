@@ -113,7 +113,7 @@ void firstMinuteWithTheDefaults(const QTemporaryDir& folder, double seconds) {
                 }
             } else if (line.contains(QLatin1String("Logger LineReady"))) {
                 ++answered;
-                answered30 += at < 30.0;
+                answered30 += at < 30.0 ? 1 : 0;
                 if (firstAnswer < 0) {
                     firstAnswer = at;
                 }

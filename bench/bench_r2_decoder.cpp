@@ -19,10 +19,13 @@ constexpr int kLinks = 12;
 
 class Discard : public quindarel::TrafficSink {
   public:
-    void post(quindarel::LibraryEvent) override { ++count; }
-    void callData(int, int, const quindarel::CallData&) override { ++count; }
-    bool wantsAudio(int, int) const override { return false; }
-    void audio(int, int, const uint8_t*, const uint8_t*, int) override {}
+    void post(quindarel::LibraryEvent /*event*/) override { ++count; }
+    void callData(int /*card*/, int /*slot*/, const quindarel::CallData& /*call*/) override {
+        ++count;
+    }
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return false; }
+    void audio(int /*card*/, int /*slot*/, const uint8_t* /*forward*/, const uint8_t* /*backward*/,
+               int /*samples*/) override {}
     long count = 0;
 };
 
@@ -44,8 +47,9 @@ double coreFraction(LineGenerator& generator, int64_t fromMs, int64_t untilMs, l
         generator.tick(ms, lines);
         const double start = cpuSeconds();
         decoder.feed(lines, ms, sink);
-        if (ms >= fromMs)
+        if (ms >= fromMs) {
             spent += cpuSeconds() - start;
+        }
     }
     *events = sink.count;
     return spent / (static_cast<double>(untilMs - fromMs) / 1000.0);
@@ -83,8 +87,9 @@ int main(int argc, char** argv) {
     std::printf("r2_decode_mf_core_fraction %.4f\n", mfFraction);
     std::printf("r2_decode_mf_realtime_factor %.1f\n", 1.0 / mfFraction);
     std::printf("r2_decode_mf_events %ld\n", events);
-    if (mfOnly)
+    if (mfOnly) {
         return 0;
+    }
 
     LineGenerator idle(quietLinks());
     std::printf("r2_decode_idle_core_fraction %.5f\n", coreFraction(idle, 0, 10'000, &events));

@@ -34,9 +34,10 @@ class Reported : public quindarel::TrafficSink {
             signals[signal->port].push_back(signal->signal);
         }
     }
-    void callData(int, int, const quindarel::CallData&) override {}
-    bool wantsAudio(int, int) const override { return false; }
-    void audio(int, int, const uint8_t*, const uint8_t*, int) override {}
+    void callData(int /*card*/, int /*slot*/, const quindarel::CallData& /*call*/) override {}
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return false; }
+    void audio(int /*card*/, int /*slot*/, const uint8_t* /*forward*/, const uint8_t* /*backward*/,
+               int /*samples*/) override {}
     std::map<int, std::string> tones;
     std::map<int, std::vector<int>> signals;
 };
@@ -156,7 +157,8 @@ void detectorsAlone() {
         }
         for (std::size_t dir = 0; dir < 2; ++dir) {
             for (MfDetector& detector : detectors[dir]) {
-                tones += detector.feed(lines[0].slots[0][dir].alaw.data(), (ms + 1) * 8) != 0;
+                tones +=
+                    detector.feed(lines[0].slots[0][dir].alaw.data(), (ms + 1) * 8) != 0 ? 1 : 0;
             }
         }
     }

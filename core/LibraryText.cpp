@@ -13,7 +13,7 @@ QByteArrayView libraryText(std::span<const char> buffer) {
     const std::size_t size =
         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data())
                        : buffer.size();
-    return QByteArrayView(buffer.data(), static_cast<qsizetype>(size));
+    return {buffer.data(), static_cast<qsizetype>(size)};
 }
 
 }  // namespace calllog

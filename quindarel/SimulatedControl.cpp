@@ -55,7 +55,8 @@ int16_t SimulatedControl::StartLibrary() {
     }
     started_ = true;
     boards_ = settings_.boards;
-    ports_.assign(static_cast<size_t>(boards_ * calllog::kPortsPerBoard + 1), PortState{});
+    const int ports = boards_ * calllog::kPortsPerBoard;
+    ports_.assign(static_cast<size_t>(ports) + 1, PortState{});
     calls_.assign(calls_.size(), CallData{});
     recorder_.setChannels(settings_.channels);
     recorder_.setFormat(settings_.format);

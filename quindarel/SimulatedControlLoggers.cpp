@@ -147,7 +147,7 @@ CallData SimulatedControl::callOf(int port) const {
     return calls_[static_cast<size_t>(calllog::slotIndex(port))];
 }
 
-int16_t SimulatedControl::RecordFile(int16_t port, const QString& path, const QString&) {
+int16_t SimulatedControl::RecordFile(int16_t port, const QString& path, const QString& /*second*/) {
     if (const int16_t refused = refusal("RecordFile", port, true)) {
         return refused;
     }

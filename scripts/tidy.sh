@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-# The simulated library's sources and their tests wait for their style pass (braces, casts).
+# The tree's own sources, not those a build folder generates (moc, resources).
 here=$(printf '%s' "$PWD" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
-sources="^$here/(?!build|quindarel/|tests/r2/|tests/test_quindarel_|bench/bench_r2_decoder)"
+sources="^$here/(?!build)"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$sources" >"$log" 2>&1; then

@@ -16,14 +16,15 @@ namespace {
 
 class NoEvents : public board::BoardEvents {
   public:
-    void OnDigitDetected(int16_t, int16_t) override {}
-    void OnR2Received(int16_t, int16_t) override {}
-    void OnCallerID(int16_t, const QString&) override {}
-    void OnRecordStart(int16_t) override {}
-    void OnRecordStop(int16_t, int16_t) override {}
-    void OnLoggerEvent(int16_t, int16_t) override {}
-    void OnE1Alarm(int16_t, int16_t, int16_t, int16_t) override {}
-    void OnErrorDetected(int16_t, int16_t) override {}
+    void OnDigitDetected(int16_t /*Port*/, int16_t /*Digit*/) override {}
+    void OnR2Received(int16_t /*Port*/, int16_t /*Signal*/) override {}
+    void OnCallerID(int16_t /*Port*/, const QString& /*Number*/) override {}
+    void OnRecordStart(int16_t /*Port*/) override {}
+    void OnRecordStop(int16_t /*Port*/, int16_t /*StopStatus*/) override {}
+    void OnLoggerEvent(int16_t /*Port*/, int16_t /*LoggerStatus*/) override {}
+    void OnE1Alarm(int16_t /*Card*/, int16_t /*E1Id*/, int16_t /*AlarmCode*/,
+                   int16_t /*AlarmData*/) override {}
+    void OnErrorDetected(int16_t /*Card*/, int16_t /*ErrorCode*/) override {}
 };
 
 // Counts the recordings it is asked for and refuses them on port 9; the rest passes.

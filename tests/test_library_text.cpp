@@ -17,9 +17,11 @@ struct BufferCase {
 };
 
 constexpr BufferCase kBuffers[] = {
-    {std::string_view("\0abc", 4), ""},    {std::string_view("Sucesso\0lixo", 12), "Sucesso"},
-    {std::string_view("a\0\0\0", 4), "a"}, {std::string_view("sem fim", 7), "sem fim"},
-    {std::string_view("", 0), ""},
+    {std::string_view("\0abc", 4), ""},
+    {std::string_view("Sucesso\0lixo", 12), "Sucesso"},
+    {std::string_view("a\0\0\0", 4), "a"},
+    {std::string_view("sem fim", 7), "sem fim"},
+    {std::string_view(""), ""},
 };
 
 TEST(LibraryText, EndsAtTheFirstNulOrWithTheBuffer) {

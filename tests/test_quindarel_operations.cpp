@@ -186,7 +186,7 @@ TEST_F(QuindarelOperations, StopRemovesLoggersAndEndsRecordingsWhole) {
     control->advance(1500);
     ASSERT_EQ(control->StopLibrary(), 0);
     control->deliverEvents();
-    EXPECT_EQ(eventsOf<quindarel::event::RecordStop>().size(), 2u);
+    EXPECT_EQ(eventsOf<quindarel::event::RecordStop>().size(), 2U);
     for (const char* name : {"one.wav", "two.wav"}) {
         const WavFacts wav = readWav(recordPath(name));
         EXPECT_TRUE(wav.opened) << name;
@@ -205,7 +205,7 @@ TEST_F(QuindarelOperations, EventsWaitUntilTheCallHasReturned) {
     deliveredDuringCall = static_cast<int>(events.size());
     EXPECT_EQ(deliveredDuringCall, 0);
     QCoreApplication::processEvents();  // the posted delivery
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events[0], quindarel::LibraryEvent(quindarel::event::RecordStart{1}));
 }
 

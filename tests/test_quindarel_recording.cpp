@@ -64,8 +64,8 @@ TEST_F(QuindarelRecording, WritesEightKilohertzSixteenBitStereo) {
     EXPECT_EQ(wav.frames, 3 * 8000);
     const auto starts = eventsOf<event::RecordStart>();
     const auto stops = eventsOf<event::RecordStop>();
-    ASSERT_EQ(starts.size(), 1u);
-    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_EQ(starts.size(), 1U);
+    ASSERT_EQ(stops.size(), 1U);
     EXPECT_EQ(stops[0].port, 1);
     EXPECT_EQ(stops[0].stopStatus, 0);
 }
@@ -78,14 +78,14 @@ TEST_F(QuindarelRecording, LengthMatchesTheTalkTimeAndBothPartiesAreHeard) {
     for (int i = 0; i < 600 && (talks.size() < 3 || talks.back().end < 0); ++i) {
         control->advance(1000);
     }
-    ASSERT_EQ(talks.size(), 3u);
+    ASSERT_EQ(talks.size(), 3U);
     for (const Talk& talk : talks) {
         SCOPED_TRACE(talk.path.toStdString());
         const WavFacts wav = readWav(talk.path);
         ASSERT_TRUE(wav.opened);
         EXPECT_EQ(wav.frames, (talk.end - talk.begin) * 8);
         const std::vector<int> peaks = wavPeaks(talk.path);
-        ASSERT_EQ(peaks.size(), 2u);
+        ASSERT_EQ(peaks.size(), 2U);
         if (talk.end - talk.begin > 5000) {
             EXPECT_GT(peaks[0], 1000) << "the caller is silent";
             EXPECT_GT(peaks[1], 1000) << "the called party is silent";
@@ -136,7 +136,7 @@ TEST_F(QuindarelRecording, DestroyingTheLoggerEndsItsRecording) {
     ASSERT_EQ(control->DestroyLogger(5), 0);
     control->deliverEvents();
     EXPECT_FALSE(control->recording(5));
-    EXPECT_EQ(eventsOf<event::RecordStop>().size(), 1u);
+    EXPECT_EQ(eventsOf<event::RecordStop>().size(), 1U);
     EXPECT_EQ(readWav(recordPath("a.wav")).frames, 800 * 8);
 }
 
@@ -175,7 +175,7 @@ TEST_F(QuindarelRecording, AFullDiskEndsTheRecordingWithAPlayableFile) {
     }
     EXPECT_FALSE(control->recording(2));
     const auto stops = eventsOf<event::RecordStop>();
-    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_EQ(stops.size(), 1U);
     EXPECT_EQ(stops[0].port, 2);
     EXPECT_NE(stops[0].stopStatus, 0);
     bool reported = false;

@@ -11,7 +11,7 @@ namespace {
 
 QStringList warnings;
 
-void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void keepWarnings(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
     if (type == QtWarningMsg) {
         warnings << message;
     }
@@ -49,7 +49,7 @@ TEST_F(QuindarelSettings, ReadsTheFileInConfigPath) {
     start();
     const quindarel::Settings& s = control->settings();
     EXPECT_EQ(s.boards, 3);
-    EXPECT_EQ(s.seed, 77u);
+    EXPECT_EQ(s.seed, 77U);
     EXPECT_EQ(s.callsPerHour, 120);
     EXPECT_EQ(s.callSeconds, 15);
     EXPECT_EQ(s.alarmsPerHour, 0);
@@ -182,7 +182,7 @@ TEST_F(QuindarelSettings, ABadValueIsReportedOnceAndDefaulted) {
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("padrão"))) << warnings[0].toStdString();
         control->advance(20);
         const auto errors = eventsOf<quindarel::event::ErrorDetected>();
-        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_EQ(errors.size(), 1U);
         EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
         ASSERT_EQ(control->StopLibrary(), 0);
     }
@@ -210,7 +210,7 @@ TEST_F(QuindarelSettings, AFileThatIsNotTextIsReportedOnceAndTheDefaultsServe) {
             << warnings[0].toStdString();
         control->deliverEvents();
         const auto errors = eventsOf<quindarel::event::ErrorDetected>();
-        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_EQ(errors.size(), 1U);
         EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
         ASSERT_EQ(control->StopLibrary(), 0);
     }
@@ -225,7 +225,7 @@ TEST_F(QuindarelSettings, LinesThatAreNotSettingsAreReportedTogetherAndSkipped) 
     EXPECT_TRUE(warnings[0].contains(QStringLiteral(": 2, 4"))) << warnings[0].toStdString();
     control->deliverEvents();
     const auto errors = eventsOf<quindarel::event::ErrorDetected>();
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].errorCode, quindarel::kBadSetting);
 }
 
@@ -236,8 +236,8 @@ struct WrittenValue {
 
 const WrittenValue kWrittenValues[] = {
     {"capture=/data/line;1.cap\n", "/data/line;1.cap"},
-    {"capture=C:\\dados\\E1\\linha.cap\r\n", "C:\\dados\\E1\\linha.cap"},
-    {"capture=\\\\servidor\\capturas\\e1.cap\n", "\\\\servidor\\capturas\\e1.cap"},
+    {"capture=C:\\dados\\E1\\linha.cap\r\n", R"(C:\dados\E1\linha.cap)"},
+    {"capture=\\\\servidor\\capturas\\e1.cap\n", R"(\\servidor\capturas\e1.cap)"},
     {"capture=\"/data/with quotes.cap\"\n", "\"/data/with quotes.cap\""},
     {"capture=/data/it's.cap", "/data/it's.cap"},
     {"capture=/data/a=b#c.cap\n", "/data/a=b#c.cap"},

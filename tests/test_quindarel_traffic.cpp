@@ -116,7 +116,7 @@ TEST_F(QuindarelTraffic, TheSameSeedGivesTheSameEvents) {
     const auto first = run("7");
     const auto again = run("7");
     const auto other = run("8");
-    ASSERT_GT(first.size(), 100u);
+    ASSERT_GT(first.size(), 100U);
     EXPECT_EQ(first, again);
     EXPECT_NE(first, other);
 }
@@ -142,14 +142,14 @@ TEST_F(QuindarelTraffic, CallsFollowTheCompelledSequence) {
             EXPECT_EQ(call.answeringR2.front(), 13);  // seizure acknowledged
             EXPECT_EQ(call.seizingR2.back(), 9);      // clear-forward
             EXPECT_EQ(call.answeringR2.back(), 9);    // back to idle
-            ASSERT_GE(call.progress.size(), 2u);
+            ASSERT_GE(call.progress.size(), 2U);
             const int b = call.progress.front();
             EXPECT_GE(b, 1);
             EXPECT_LE(b, 7);
             EXPECT_EQ(call.answeringMf.back(), '0' + b);  // the group B signal
             if (call.progress[1] != 22) {
                 ++unanswered;
-                EXPECT_EQ(call.progress.size(), 2u);
+                EXPECT_EQ(call.progress.size(), 2U);
                 continue;
             }
             ++answered;
@@ -185,7 +185,7 @@ TEST_F(QuindarelTraffic, ANewcomerSeesAFirstCallWithinSeconds) {
     control->advance(4 * 60'000);
     int ended = 0;
     for (const event::LoggerEvent& e : eventsOf<event::LoggerEvent>()) {
-        ended += e.loggerStatus == 23;
+        ended += e.loggerStatus == 23 ? 1 : 0;
     }
     EXPECT_GT(ended, 24);
 }
@@ -271,8 +271,8 @@ TEST_F(QuindarelTraffic, TwoLiveControlsEachAnswerForTheirOwnPorts) {
         EXPECT_EQ(e1Number(port), control->callOf(port).e1Number) << port;
         EXPECT_EQ(e1Number(port + 30), control->callOf(port).e1Number) << "the slot's other port";
         EXPECT_EQ(e1Number(port + 60), other->callOf(port + 60).e1Number) << port + 60;
-        numbers += !control->callOf(port).e1Number.isEmpty();
-        numbers += !other->callOf(port + 60).e1Number.isEmpty();
+        numbers += control->callOf(port).e1Number.isEmpty() ? 0 : 1;
+        numbers += other->callOf(port + 60).e1Number.isEmpty() ? 0 : 1;
     }
     EXPECT_GT(numbers, 30);
 

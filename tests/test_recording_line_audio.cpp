@@ -112,7 +112,7 @@ TEST_F(LineAudioRecording, EveryCodeOfTheLineIsStoredAsItCame) {
     EXPECT_EQ(stored.format, SF_FORMAT_WAV | SF_FORMAT_ALAW);
     EXPECT_EQ(formatTag(path), std::make_pair(6, 8));
     ASSERT_EQ(stored.channels, 2);
-    ASSERT_EQ(stored.alaw.size(), 2u * 3000 * 8);
+    ASSERT_EQ(stored.alaw.size(), 2U * 3000 * 8);
     const uint8_t first = stored.alaw[0];
     for (std::size_t i = 0; i < stored.alaw.size() / 2; ++i) {
         const auto own = static_cast<uint8_t>(first + i);
@@ -129,7 +129,7 @@ TEST_F(LineAudioRecording, PcmByDefaultHoldsTheExpansionOfTheSameCodes) {
     const Stored stored = readStored(path);
     EXPECT_EQ(stored.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(formatTag(path), std::make_pair(1, 16));
-    ASSERT_EQ(stored.linear.size(), 2u * 3000 * 8);
+    ASSERT_EQ(stored.linear.size(), 2U * 3000 * 8);
     // The code of the first sample: the one whose expansion it is.
     int first = 0;
     while (first < 256 && alaw_to_linear(static_cast<uint8_t>(first)) != stored.linear[0]) {
@@ -151,7 +151,7 @@ TEST_F(LineAudioRecording, ACallsSpeechIsTheLinesBytesAtHalfThePcmSize) {
     start();
     const QString path = record("call.wav", 5000, 20'000);
     const Stored stored = readStored(path);
-    ASSERT_EQ(stored.alaw.size(), 2u * 20'000 * 8);
+    ASSERT_EQ(stored.alaw.size(), 2U * 20'000 * 8);
 
     // The same line again, from the generator the library ran.
     quindarel::r2::LineGenerator generator(quindarel::lineOptions(control->settings()));
@@ -197,7 +197,7 @@ TEST_F(LineAudioRecording, MonoMixesBothDirectionsIntoOneAlawChannel) {
     const Stored stored = readStored(record("mono.wav", 1000, 1000));
     EXPECT_EQ(stored.format, SF_FORMAT_WAV | SF_FORMAT_ALAW);
     ASSERT_EQ(stored.channels, 1);
-    ASSERT_EQ(stored.alaw.size(), 1000u * 8);
+    ASSERT_EQ(stored.alaw.size(), 1000U * 8);
     // Code c one way and 255 - c the other: the two expansions' mean, compressed again.
     const auto mixOf = [](int code) {
         const int a = alaw_to_linear(static_cast<uint8_t>(code));
@@ -211,7 +211,7 @@ TEST_F(LineAudioRecording, MonoMixesBothDirectionsIntoOneAlawChannel) {
     ASSERT_LT(first, 256);
     int same = 0;
     for (std::size_t i = 0; i < stored.alaw.size(); ++i) {
-        same += stored.alaw[i] == mixOf(static_cast<int>((first + i) % 256));
+        same += stored.alaw[i] == mixOf(static_cast<int>((first + i) % 256)) ? 1 : 0;
     }
     EXPECT_EQ(same, static_cast<int>(stored.alaw.size()));
 }
@@ -267,7 +267,7 @@ TEST_F(LineAudioRecording, ACallRecordedFromTheAnswerHoldsBothPartiesTakingTurns
     for (int i = 0; i < 900 && (takes.size() < 3 || !takes.back().ended); ++i) {
         control->advance(1000);
     }
-    ASSERT_EQ(takes.size(), 3u);
+    ASSERT_EQ(takes.size(), 3U);
     int checked = 0;
     for (const Take& take : takes) {
         SCOPED_TRACE(take.path.toStdString());
@@ -287,9 +287,9 @@ TEST_F(LineAudioRecording, ACallRecordedFromTheAnswerHoldsBothPartiesTakingTurns
         int otherCount = 0;
         int both = 0;
         for (std::size_t i = 0; i < own.size(); ++i) {
-            ownCount += own[i];
-            otherCount += other[i];
-            both += own[i] && other[i];
+            ownCount += own[i] ? 1 : 0;
+            otherCount += other[i] ? 1 : 0;
+            both += own[i] && other[i] ? 1 : 0;
         }
         const auto frames = static_cast<double>(own.size());
         EXPECT_GT(ownCount / frames, 0.15);

@@ -15,8 +15,9 @@ class TraceSink : public quindarel::TrafficSink {
     void setTime(int64_t ms) { ms_ = ms; }
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
-    bool wantsAudio(int, int) const override { return false; }
-    void audio(int, int, const uint8_t*, const uint8_t*, int) override {}
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return false; }
+    void audio(int /*card*/, int /*slot*/, const uint8_t* /*forward*/, const uint8_t* /*backward*/,
+               int /*samples*/) override {}
 
   private:
     void line(int port, const QString& text);

@@ -20,7 +20,7 @@ SlotDecoder::SlotDecoder(int link, int slot)
       ports_{static_cast<int16_t>(calllog::forwardPort(link + 1, slot)),
              static_cast<int16_t>(calllog::backwardPort(link + 1, slot))} {
     mf_[0].setOther(&mf_[1]);
-    mf_[1].setOther(&mf_[0]);
+    mf_[1].setOther(mf_.data());
 }
 
 void SlotDecoder::feed(const std::array<DirectionTick, 2>& tick, int64_t now, TrafficSink& sink) {

@@ -27,7 +27,7 @@ class EventLog : public quindarel::TrafficSink {
 
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
-    bool wantsAudio(int, int) const override { return true; }
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return true; }
     void audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                int samples) override;
 

@@ -417,7 +417,7 @@ SimulatedDahdi::Span* SimulatedDahdi::span(int number) {
 }
 
 // As the driver writes the span's page: the counter's line only once it is not zero.
-std::string SimulatedDahdi::procText(const Span& s) const {
+std::string SimulatedDahdi::procText(const Span& s) {
     std::string text = "Span " + std::to_string(s.tap.number) + ": SIM/" +
                        std::to_string(s.tap.number) + " \"Simulated E1\" HDB3/CAS/CRC4\n\n";
     if (s.slips != 0) {

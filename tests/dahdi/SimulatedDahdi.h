@@ -39,11 +39,11 @@ class SimulatedDahdi : public quindarel::dahdi::DahdiSystem {
     // Whether any open file has something to read.
     bool pending() const;
 
-    // Faults a card can have.
-    void setAlarms(int span, int alarms, bool raiseEvent);
-    void addSlips(int span, int slips);
-    void hideSpan(int span);    // not there: SPANSTAT fails, its channels cannot be found
-    void removeSpan(int span);  // gone mid-run: REMOVED, then ENODEV on every call
+    // Faults a card can have, on the span of that number.
+    void setAlarms(int number, int alarms, bool raiseEvent);
+    void addSlips(int number, int slips);
+    void hideSpan(int number);    // not there: SPANSTAT fails, its channels cannot be found
+    void removeSpan(int number);  // gone mid-run: REMOVED, then ENODEV on every call
     void refuseChannel(int channo, int error);
     void failReads(int channo, int error);
     void stallChannel(int channo);  // delivers nothing more, says nothing
@@ -101,12 +101,12 @@ class SimulatedDahdi : public quindarel::dahdi::DahdiSystem {
         bool signalled = false;
     };
 
-    int fail(int error);
+    static int fail(int error);
     void violate(std::string what);
     void updateReadiness(int fd);
     Channel* channelOf(int fd);
     Span* span(int number);
-    std::string procText(const Span& span) const;
+    static std::string procText(const Span& span);
 
     std::unique_ptr<quindarel::r2::LineFeed> line_;
     std::vector<quindarel::r2::LinkTick> lines_;

@@ -19,27 +19,28 @@ Function next(const char* name) {
 
 }  // namespace calllog
 
-extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+// The parameters have the C library's names (without their underscores), as its declarations.
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
     static const auto real = calllog::next<ssize_t (*)(int, const void*, size_t)>("write");
     if (calllog::SimulatedDahdi::owns(fd)) {
         calllog::SimulatedDahdi::noteWrite(fd);
     }
-    return real(fd, buffer, size);
+    return real(fd, buf, n);
 }
 
-extern "C" ssize_t writev(int fd, const iovec* vector, int count) {
-    static const auto real = calllog::next<ssize_t (*)(int, const iovec*, int)>("writev");
+extern "C" ssize_t writev(int fd, const struct iovec* iovec, int count) {
+    static const auto real = calllog::next<ssize_t (*)(int, const struct iovec*, int)>("writev");
     if (calllog::SimulatedDahdi::owns(fd)) {
         calllog::SimulatedDahdi::noteWrite(fd);
     }
-    return real(fd, vector, count);
+    return real(fd, iovec, count);
 }
 
-extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offset) {
+extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off_t offset) {
     static const auto real =
         calllog::next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
     if (calllog::SimulatedDahdi::owns(fd)) {
         calllog::SimulatedDahdi::noteWrite(fd);
     }
-    return real(fd, buffer, size, offset);
+    return real(fd, buf, n, offset);
 }

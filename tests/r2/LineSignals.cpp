@@ -36,7 +36,8 @@ SlotTape tapeSlot(LineFeed& feed, int link, int slot, int64_t untilMs) {
     SlotTape tape;
     std::vector<LinkTick> lines(static_cast<std::size_t>(feed.links()));
     for (int64_t ms = 0; ms < untilMs && feed.tick(ms, lines); ++ms) {
-        const auto& both = lines[static_cast<std::size_t>(link)].slots[std::size_t(slot - 1)];
+        const auto& both =
+            lines[static_cast<std::size_t>(link)].slots[static_cast<std::size_t>(slot - 1)];
         for (std::size_t dir = 0; dir < 2; ++dir) {
             tape.alaw[dir].insert(tape.alaw[dir].end(), both[dir].alaw.begin(),
                                   both[dir].alaw.end());

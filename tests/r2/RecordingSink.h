@@ -21,7 +21,7 @@ class RecordingSink : public quindarel::TrafficSink {
 
     void post(quindarel::LibraryEvent event) override;
     void callData(int card, int slot, const quindarel::CallData& call) override;
-    bool wantsAudio(int, int) const override { return wantAudio; }
+    bool wantsAudio(int /*card*/, int /*slot*/) const override { return wantAudio; }
     void audio(int card, int slot, const uint8_t* forward, const uint8_t* backward,
                int samples) override;
 

@@ -59,7 +59,8 @@ TEST(CaptureReplay, GivesTheEventsOfTheLineItRecorded) {
     const RecordingSink replayed = decodeAll(std::move(replay));
     const RecordingSink direct = decodeAll(std::make_unique<LineGenerator>(busyLink()));
 
-    std::vector<std::string> a, b;
+    std::vector<std::string> a;
+    std::vector<std::string> b;
     for (const auto& e : direct.events) {
         a.push_back(key(e));
     }

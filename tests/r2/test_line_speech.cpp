@@ -33,9 +33,11 @@ CallPlan answeredCall(uint32_t talkSeed, int talkMs, int seizedBy = 0) {
 // When the script puts `kind` (with `value`, if not negative) on the line first.
 int64_t firstAt(const CallPlan& p, LineEvent::Kind kind, int value = -1) {
     const CallScript script(p, kStartMs);
-    for (const LineEvent& e : script.events())
-        if (e.kind == kind && (value < 0 || e.value == value))
+    for (const LineEvent& e : script.events()) {
+        if (e.kind == kind && (value < 0 || e.value == value)) {
             return e.ms;
+        }
+    }
     return -1;
 }
 
@@ -60,10 +62,10 @@ Turns turnsOf(const SlotTape& tape, int64_t fromMs, int64_t toMs) {
     const std::vector<bool> b = activeFrames(tape.alaw[1], fromMs, toMs);
     Turns t;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        t.forward += a[i];
-        t.backward += b[i];
-        t.both += a[i] && b[i];
-        t.neither += !a[i] && !b[i];
+        t.forward += a[i] ? 1 : 0;
+        t.backward += b[i] ? 1 : 0;
+        t.both += a[i] && b[i] ? 1 : 0;
+        t.neither += !a[i] && !b[i] ? 1 : 0;
     }
     const auto n = static_cast<double>(a.size());
     return {t.forward / n, t.backward / n, t.both / n, t.neither / n};
@@ -96,7 +98,7 @@ TEST_P(Conversations, TwoVoicesTakeTurnsWithPausesOneQuieterThanTheOther) {
     EXPECT_GT(pitch[1], 180.0) << "a woman's voice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Conversations, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Conversations, ::testing::Values(1U, 2U, 3U, 4U, 5U));
 
 TEST(LineSpeech, PartiesTalkOverEachOtherNowAndThen) {
     double both = 0;
@@ -187,15 +189,15 @@ TEST_P(ProgressTone, FourHundredTwentyFiveHertzInItsCadenceOnTheBackwardDirectio
     for (int64_t at = 0; at + period <= c.spanMs; at += period) {
         SCOPED_TRACE(at);
         // Away from the edges of each burst.
-        const auto on = std::size_t((begin + at + 20) * 8);
-        const auto onCount = std::size_t((c.onMs - 40) * 8);
+        const auto on = static_cast<std::size_t>((begin + at + 20) * 8);
+        const std::size_t onCount = static_cast<std::size_t>(c.onMs - 40) * 8;
         EXPECT_GT(toneShare(backward.data() + on, onCount, 425.0), 0.95);
         EXPECT_NEAR(powerDbm0(backward.data() + on, onCount), -13.0, 1.0);
-        const auto off = std::size_t((begin + at + c.onMs + 20) * 8);
-        const auto offCount = std::size_t((c.offMs - 40) * 8);
+        const auto off = static_cast<std::size_t>((begin + at + c.onMs + 20) * 8);
+        const std::size_t offCount = static_cast<std::size_t>(c.offMs - 40) * 8;
         EXPECT_LT(powerDbm0(backward.data() + off, offCount), -60.0);
     }
-    EXPECT_LT(powerDbm0(forward.data() + begin * 8, std::size_t(c.spanMs * 8)), -60.0);
+    EXPECT_LT(powerDbm0(forward.data() + begin * 8, static_cast<std::size_t>(c.spanMs * 8)), -60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Brazil, ProgressTone,

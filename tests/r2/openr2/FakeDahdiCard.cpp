@@ -23,7 +23,7 @@ FakeDahdiCard& FakeDahdiCard::instance() {
 }
 
 void FakeDahdiCard::reset(int pairs) {
-    channels_.assign(static_cast<std::size_t>(2 * pairs), Channel{});
+    channels_.assign(2 * static_cast<std::size_t>(pairs), Channel{});
     for (int i = 0; i < 2 * pairs; ++i) {
         channels_[static_cast<std::size_t>(i)].peer = i ^ 1;
     }
@@ -111,31 +111,31 @@ int FakeDahdiCard::ioctl(int fd, unsigned long request, void* arg) {
             *value = c.rxBits;
             return 0;
         case DAHDI_FLUSH:
-            if (*value & DAHDI_FLUSH_WRITE) {
+            if ((*value & DAHDI_FLUSH_WRITE) != 0) {
                 c.tx.clear();
             }
-            if (*value & DAHDI_FLUSH_READ) {
+            if ((*value & DAHDI_FLUSH_READ) != 0) {
                 c.rxBlocks.clear();
                 c.rxFill.clear();
             }
-            if (*value & DAHDI_FLUSH_EVENT) {
+            if ((*value & DAHDI_FLUSH_EVENT) != 0) {
                 c.events.clear();
             }
             return 0;
         case DAHDI_IOMUX: {
             const int want = *value;
             int got = 0;
-            if ((want & DAHDI_IOMUX_SIGEVENT) && !c.events.empty()) {
+            if ((want & DAHDI_IOMUX_SIGEVENT) != 0 && !c.events.empty()) {
                 got |= DAHDI_IOMUX_SIGEVENT;
             }
-            if ((want & DAHDI_IOMUX_READ) && !c.rxBlocks.empty()) {
+            if ((want & DAHDI_IOMUX_READ) != 0 && !c.rxBlocks.empty()) {
                 got |= DAHDI_IOMUX_READ;
             }
-            if ((want & DAHDI_IOMUX_WRITE) &&
+            if ((want & DAHDI_IOMUX_WRITE) != 0 &&
                 c.tx.size() + static_cast<std::size_t>(c.blockSize) <= c.txCapacity) {
                 got |= DAHDI_IOMUX_WRITE;
             }
-            if (got == 0 && !(want & DAHDI_IOMUX_NOWAIT)) {
+            if (got == 0 && (want & DAHDI_IOMUX_NOWAIT) == 0) {
                 errno = EAGAIN;  // the simulated card never blocks
                 return -1;
             }
@@ -187,6 +187,9 @@ long FakeDahdiCard::write(int fd, const void* buffer, std::size_t size) {
 
 }  // namespace calllog
 
+// The linker's --wrap option names these: calls to ioctl, read, write and gettimeofday reach
+// __wrap_<name>, and __real_<name> is the C library's own.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 int __real_ioctl(int fd, unsigned long request, ...);
 ssize_t __real_read(int fd, void* buffer, size_t size);
@@ -219,3 +222,4 @@ int __wrap_gettimeofday(struct timeval* tv, void* /*tz*/) {
     return 0;
 }
 }
+// NOLINTEND(bugprone-reserved-identifier)

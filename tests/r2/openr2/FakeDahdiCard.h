@@ -29,7 +29,7 @@ class FakeDahdiCard {
     static constexpr int kFirstFd = 4000;
 
     void reset(int pairs);
-    int fdOf(int channel) const { return kFirstFd + channel; }
+    static int fdOf(int channel) { return kFirstFd + channel; }
     Channel& channel(int index) { return channels_[static_cast<std::size_t>(index)]; }
     int64_t nowUs() const { return nowUs_; }
     // One millisecond of the wire: CAS reaches the far end, 8 samples move each way.

@@ -130,16 +130,16 @@ void onEnd(openr2_chan_t* chan) {
     ++slot.report.ends;
 }
 
-void onRead(openr2_chan_t*, const unsigned char*, int) {}
-void onInit(openr2_chan_t*) {}
-void onAlarm(openr2_chan_t*, int) {}
-void onOsError(openr2_chan_t*, int) {}
-void onProtocolError(openr2_chan_t*, openr2_protocol_error_t) {}
-void onLine(openr2_chan_t*) {}
-int onDnisDigit(openr2_chan_t*, char) {
+void onRead(openr2_chan_t* /*chan*/, const unsigned char* /*buffer*/, int /*length*/) {}
+void onInit(openr2_chan_t* /*chan*/) {}
+void onAlarm(openr2_chan_t* /*chan*/, int /*alarm*/) {}
+void onOsError(openr2_chan_t* /*chan*/, int /*error*/) {}
+void onProtocolError(openr2_chan_t* /*chan*/, openr2_protocol_error_t /*error*/) {}
+void onLine(openr2_chan_t* /*chan*/) {}
+int onDnisDigit(openr2_chan_t* /*chan*/, char /*digit*/) {
     return 1;
 }
-void onAniDigit(openr2_chan_t*, char) {}
+void onAniDigit(openr2_chan_t* /*chan*/, char /*digit*/) {}
 // A clear-back shorter than the metering pulse timeout, and the answer back.
 void onBilling(openr2_chan_t* chan) {
     auto& side = sideOf(chan);
@@ -147,8 +147,10 @@ void onBilling(openr2_chan_t* chan) {
         side.slot->report.codes.insert(side.slot->report.codes.end(), {20, 21});
     }
 }
-void onContextLog(openr2_context_t*, openr2_log_level_t, const char*, va_list) {}
-void onChannelLog(openr2_chan_t*, openr2_log_level_t, const char*, va_list) {}
+void onContextLog(openr2_context_t* /*context*/, openr2_log_level_t /*level*/,
+                  const char* /*format*/, va_list /*arguments*/) {}
+void onChannelLog(openr2_chan_t* /*chan*/, openr2_log_level_t /*level*/, const char* /*format*/,
+                  va_list /*arguments*/) {}
 
 openr2_event_interface_t& events() {
     static openr2_event_interface_t e = [] {
@@ -212,7 +214,7 @@ void OpenR2Link::place(const OpenR2Call& call) {
         if (call.answersTwice) {
             openr2_context_set_metering_pulse_timeout(side.context, 2000);
         }
-        const int fd = FakeDahdiCard::instance().fdOf(2 * (call.slot - 1) + i);
+        const int fd = FakeDahdiCard::fdOf(2 * (call.slot - 1) + i);
         side.chan = openr2_chan_new_from_fd(side.context, fd, nullptr, nullptr);
         openr2_chan_set_client_data(side.chan, &side);
         openr2_chan_set_logging_func(side.chan, onChannelLog);

@@ -94,8 +94,8 @@ std::vector<OpenR2Call> table() {
     // OpenR2 sends "unknown" (5) as an ordinary subscriber: not among them.
     const int categories[] = {1, 2, 3, 4, 6};
     for (int i = 0; i < 5; ++i) {
-        calls[static_cast<std::size_t>(20 + i)] =
-            ofCategory(calls[static_cast<std::size_t>(20 + i)], categories[i]);
+        OpenR2Call& caller = calls[20 + static_cast<std::size_t>(i)];
+        caller = ofCategory(caller, categories[i]);
     }
     // A glitch on the tap while both tones of each cycle sound, on repeated digits.
     calls[27] = withDropOut(call(28, 0, "1100223344", "4001"), 1);
