@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy libclang-rt-dev
     qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils
-    xvfb xauth xdotool python3-xlib imagemagick fonts-dejavu-core sox
+    xvfb xauth xdotool python3 python3-xlib imagemagick fonts-dejavu-core sox
     libqt6sql6-sqlite postgresql-15 libpq-dev openssl
 )
 missing=()
