@@ -3,18 +3,53 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
+#include <utility>
+
+#include "browser/TallyMatch.h"
 
 namespace calllog::browser {
 
+using namespace tally;
+
 namespace {
 
-enum Flag : uint8_t {
-    kPresent = 1,
-    kAnswered = 2,
-    kEnded = 4,
-    kIncoming = 8,
-    kOutgoing = 16,
-};
+// The class the catalogue's SQL puts a call in (CallOutcome.h says which facts make which).
+int outcomeOf(bool answered, bool ended, std::optional<int> code) {
+    if (answered) {
+        return static_cast<int>(CallOutcome::Answered);
+    }
+    if (code == 2) {
+        return static_cast<int>(CallOutcome::Busy);
+    }
+    if (code == 7) {
+        return static_cast<int>(CallOutcome::Vacant);
+    }
+    if (code == 4) {
+        return static_cast<int>(CallOutcome::Congestion);
+    }
+    if (!code) {
+        return static_cast<int>(ended ? CallOutcome::Cut : CallOutcome::InProgress);
+    }
+    const bool free = *code == 1 || *code == 3 || *code == 5 || *code == 6;
+    return ended && free ? static_cast<int>(CallOutcome::NoAnswer) : kNoOutcome;
+}
+
+uint8_t kindOf(const CallTally::Facts& facts) {
+    const int direction = facts.direction == CallFilter::Direction::Incoming   ? 1
+                          : facts.direction == CallFilter::Direction::Outgoing ? 2
+                                                                               : 0;
+    const int outcome = outcomeOf(facts.answered, facts.ended, facts.lastProgress);
+    return static_cast<uint8_t>(kPresent | direction << kDirectionShift | outcome << kOutcomeShift);
+}
+
+bool answeredKind(uint8_t kind) {
+    return kind >> kOutcomeShift == static_cast<int>(CallOutcome::Answered);
+}
+
+// What a call adds to the talk time: answered calls that ended.
+qint64 talkOf(uint8_t kind, int32_t durationMs) {
+    return answeredKind(kind) && durationMs != kUnknownDuration ? durationMs : 0;
+}
 
 int digitsAt(const char* text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -39,6 +74,25 @@ qint64 daysFromCivil(int y, int m, int d) {
 
 }  // namespace
 
+// A filter as a walk over the tally reads it.
+struct CallTally::Query {
+    std::array<uint8_t, kKinds> kinds{};  // kMatch and kTalk by kind byte
+    bool nothing = false;                 // no call can match
+    bool everyCall = false;               // no field asks anything
+    bool ports = false;                   // the port is portA or portB
+    uint16_t portA = 0;
+    uint16_t portB = 0;
+    bool minimum = false;  // the duration is known and at least minimumMs
+    int32_t minimumMs = 0;
+    bool period = false;  // started in [fromMs, toMs]
+    qint64 fromMs = std::numeric_limits<qint64>::min();
+    qint64 toMs = std::numeric_limits<qint64>::max();
+    bool byPart = false;             // the call's numbers hold a part
+    const uint64_t* part = nullptr;  // its calls
+};
+
+CallTally::CallTally() = default;
+
 std::optional<qint64> CallTally::parseUtc(const char* text, std::size_t size) {
     // 2024-01-31T17:05:12.345Z
     if (size != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
@@ -60,43 +114,149 @@ std::optional<qint64> CallTally::parseUtc(const char* text, std::size_t size) {
            second * 1000LL + ms;
 }
 
+template <typename Visit>
+void CallTally::withMatcher(const Query& query, Visit&& visit) const {
+    auto make = [&]<bool kPorts, bool kMinimum, bool kPeriod, bool kPart>() {
+        visit(Matcher<kPorts, kMinimum, kPeriod, kPart>{
+            query.kinds.data(), kind_.data(), port_.data(), duration_.data(), started_.data(),
+            query.part, query.portA, query.portB, query.minimumMs, query.fromMs, query.toMs});
+    };
+    choose<>(make, {query.ports, query.minimum, query.period, query.byPart});
+}
+
+CallTally::Query CallTally::queryOf(const CallFilter& filter, bool withNumber) const {
+    Query query;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const int direction = (kind >> kDirectionShift) & 3;
+        const int outcome = kind >> kOutcomeShift;
+        const bool matches =
+            (kind & kPresent) != 0 &&
+            (filter.direction == CallFilter::Direction::Any ||
+             (filter.direction == CallFilter::Direction::Incoming && direction == 1) ||
+             (filter.direction == CallFilter::Direction::Outgoing && direction == 2)) &&
+            (!filter.outcome || outcome == static_cast<int>(*filter.outcome));
+        if (matches) {
+            query.kinds.at(static_cast<std::size_t>(kind)) = static_cast<uint8_t>(
+                kMatch | (outcome == static_cast<int>(CallOutcome::Answered) ? kTalk : 0));
+        }
+    }
+    if (filter.port || filter.channel) {
+        std::vector<qint64> wanted;
+        if (filter.channel) {
+            wanted = {*filter.channel, qint64{*filter.channel} + 30};
+        }
+        if (filter.port) {
+            const bool inChannel =
+                !filter.channel || std::ranges::find(wanted, *filter.port) != wanted.end();
+            wanted = inChannel ? std::vector<qint64>{*filter.port} : std::vector<qint64>{};
+        }
+        std::erase_if(wanted, [](qint64 port) { return port < 0 || port > 0xffff; });
+        query.nothing = wanted.empty();
+        query.ports = true;
+        query.portA = static_cast<uint16_t>(wanted.empty() ? 0 : wanted.front());
+        query.portB = static_cast<uint16_t>(wanted.empty() ? 0 : wanted.back());
+    }
+    if (filter.minimumSeconds) {
+        const qint64 ms = qint64{*filter.minimumSeconds} * 1000;
+        query.nothing = query.nothing || ms > std::numeric_limits<int32_t>::max();
+        query.minimum = true;
+        query.minimumMs = static_cast<int32_t>(std::clamp<qint64>(
+            ms, qint64{kUnknownDuration} + 1, std::numeric_limits<int32_t>::max()));
+    }
+    if (filter.startedFrom || filter.startedTo) {
+        query.period = true;
+        if (filter.startedFrom) {
+            query.fromMs = filter.startedFrom->toMSecsSinceEpoch();
+        }
+        if (filter.startedTo) {
+            query.toMs = filter.startedTo->toMSecsSinceEpoch();
+        }
+    }
+    if (withNumber) {
+        const std::optional<int> part = NumberParts::of(filter.number);
+        Q_ASSERT(part || filter.number.trimmed().isEmpty());
+        if (part) {
+            query.byPart = true;
+            query.part = partCalls_.data() + *part;
+        }
+    }
+    query.everyCall = !query.ports && !query.minimum && !query.period && !query.byPart &&
+                      filter.direction == CallFilter::Direction::Any && !filter.outcome;
+    return query;
+}
+
+void CallTally::grow(std::size_t size) {
+    const auto fit = [](auto& values, auto fill, std::size_t count) {
+        values.reserve(count);
+        values.resize(count, fill);
+    };
+    fit(started_, qint64{0}, size);
+    fit(duration_, kUnknownDuration, size);
+    fit(port_, uint16_t{0}, size);
+    fit(kind_, uint8_t{0}, size);
+    fit(partCalls_, uint64_t{0}, (size + 63) / 64 * NumberParts::kCount);
+}
+
+void CallTally::reserve(qint64 highestId, qint64 calls) {
+    // Ids too sparse to be kept by id are refused by put(): no room for them.
+    if (highestId <= 0 || highestId > 2 * calls + 1'000'000) {
+        return;
+    }
+    // A little over: the calls written after are kept without moving it all.
+    const auto size = static_cast<std::size_t>(highestId + 1 + highestId / 32);
+    if (size > started_.size()) {
+        grow(size);
+    }
+}
+
+std::size_t CallTally::bytes() const {
+    std::size_t total = started_.capacity() * sizeof(qint64) +
+                        duration_.capacity() * sizeof(int32_t) +
+                        port_.capacity() * sizeof(uint16_t) + kind_.capacity() +
+                        order_.capacity() * sizeof(int32_t);
+    total += partCalls_.capacity() * sizeof(uint64_t);
+    return total;
+}
+
+void CallTally::forget(std::size_t at) {
+    talkMs_ -= talkOf(kind_[at], duration_[at]);
+    uint64_t* const words = partCalls_.data() + at / 64 * NumberParts::kCount;
+    for (int part = 0; part < NumberParts::kCount; ++part) {
+        words[part] &= ~(uint64_t{1} << (at % 64));
+    }
+}
+
 bool CallTally::put(const Facts& facts) {
-    if (facts.id <= 0) {
+    if (facts.id <= 0 || facts.id > std::numeric_limits<int32_t>::max() || facts.port < 0 ||
+        facts.port > 0xffff ||
+        (facts.durationMs && (*facts.durationMs <= kUnknownDuration ||
+                              *facts.durationMs > std::numeric_limits<int32_t>::max()))) {
         return false;
     }
     const auto at = static_cast<std::size_t>(facts.id);
-    if (at >= flags_.size()) {
+    if (at >= started_.size()) {
         // Ids are the table's row ids, given in order: far more slots than calls means
         // they are not kept by id here.
         if (facts.id > 2 * calls_ + 1'000'000) {
             return false;
         }
-        const std::size_t size = std::max(at + 1, flags_.size() + flags_.size() / 2);
-        started_.resize(size);
-        duration_.resize(size, -1);
-        port_.resize(size);
-        flags_.resize(size);
-        progress_.resize(size);
+        grow(std::max(at + 1, started_.size() + started_.size() / 2));
     }
-    const bool known = flags_[at] != 0;
+    const bool known = kind_[at] != 0;
     const qint64 oldStartedMs = started_[at];
-    if (!known) {
+    if (known) {
+        forget(at);
+    } else {
         ++calls_;
     }
-    uint8_t flags = kPresent;
-    flags |= facts.answered ? kAnswered : 0;
-    flags |= facts.ended ? kEnded : 0;
-    flags |= facts.direction == CallFilter::Direction::Incoming   ? kIncoming
-             : facts.direction == CallFilter::Direction::Outgoing ? kOutgoing
-                                                                  : 0;
-    flags_[at] = flags;
+    kind_[at] = kindOf(facts);
     started_[at] = facts.startedMs;
-    duration_[at] = facts.durationMs
-                        ? static_cast<int32_t>(std::clamp<qint64>(
-                              *facts.durationMs, 0, std::numeric_limits<int32_t>::max()))
-                        : -1;
-    port_[at] = static_cast<int16_t>(facts.port);
-    progress_[at] = static_cast<uint8_t>(facts.lastProgress.value_or(0));
+    duration_[at] = facts.durationMs ? static_cast<int32_t>(*facts.durationMs) : kUnknownDuration;
+    port_[at] = static_cast<uint16_t>(facts.port);
+    uint64_t* const words = partCalls_.data() + at / 64 * NumberParts::kCount;
+    facts.numbers.forEach([&](int part) { words[part] |= uint64_t{1} << (at % 64); });
+    talkMs_ += talkOf(kind_[at], duration_[at]);
+    end_ = std::max(end_, at + 1);
     if (sorted_) {
         placeInOrder(at, known, oldStartedMs);
     }
@@ -129,9 +289,9 @@ void CallTally::placeInOrder(std::size_t at, bool known, qint64 oldStartedMs) {
 
 void CallTally::sortByStart() {
     order_.clear();
-    order_.reserve(static_cast<std::size_t>(calls_));
-    for (std::size_t at = 1; at < flags_.size(); ++at) {
-        if (flags_[at] != 0) {
+    order_.reserve(static_cast<std::size_t>(calls_ + calls_ / 32));
+    for (std::size_t at = 1; at < end_; ++at) {
+        if (kind_[at] != 0) {
             order_.push_back(static_cast<int32_t>(at));
         }
     }
@@ -143,8 +303,8 @@ void CallTally::sortByStart() {
 
 void CallTally::orderNewestFirst(std::vector<qint64>& ids) const {
     std::erase_if(ids, [this](qint64 id) {
-        return id <= 0 || static_cast<std::size_t>(id) >= flags_.size() ||
-               flags_[static_cast<std::size_t>(id)] == 0;
+        return id <= 0 || static_cast<std::size_t>(id) >= end_ ||
+               kind_[static_cast<std::size_t>(id)] == 0;
     });
     std::sort(ids.begin(), ids.end(), [this](qint64 a, qint64 b) {
         return earlier(static_cast<std::size_t>(b), static_cast<std::size_t>(a));
@@ -154,167 +314,136 @@ void CallTally::orderNewestFirst(std::vector<qint64>& ids) const {
 std::vector<qint64> CallTally::window(const CallFilter& filter, const std::optional<CallKey>& after,
                                       qint64 offset, int limit,
                                       const std::vector<qint64>* ids) const {
-    const qint64 fromMs = filter.startedFrom ? filter.startedFrom->toMSecsSinceEpoch()
-                                             : std::numeric_limits<qint64>::min();
-    const qint64 toMs = filter.startedTo ? filter.startedTo->toMSecsSinceEpoch()
-                                         : std::numeric_limits<qint64>::max();
-    const qint64 afterMs = after ? after->startedUtc.toMSecsSinceEpoch() : 0;
-    // Newer than `after` (or than where the walk may begin) is skipped.
-    const auto before = [&](std::size_t at) {
-        return !after || started_[at] < afterMs ||
-               (started_[at] == afterMs && static_cast<qint64>(at) < after->id);
-    };
     std::vector<qint64> found;
-    qint64 skip = after ? 0 : offset;
-    const auto take = [&](std::size_t at) {
-        if (!before(at) || !matches(at, filter, fromMs, toMs)) {
-            return true;
-        }
-        if (skip > 0) {
-            --skip;
-            return true;
-        }
-        found.push_back(static_cast<qint64>(at));
-        return static_cast<int>(found.size()) < limit;
-    };
-    if (ids != nullptr) {
-        for (qint64 id : *ids) {
-            if (!take(static_cast<std::size_t>(id))) {
-                break;
-            }
-        }
+    Query query = queryOf(filter, ids == nullptr);
+    if (query.nothing || limit <= 0) {
         return found;
     }
-    // From the newest call that may be in the window: the last one started by `toMs`, or
-    // before `after`.
+    const qint64 skip = after ? 0 : offset;
+    const qint64 afterMs = after ? after->startedUtc.toMSecsSinceEpoch() : 0;
+    if (ids != nullptr) {
+        // Newer than `after` is skipped.
+        std::vector<int32_t> order;
+        order.reserve(ids->size());
+        for (std::size_t i = ids->size(); i-- > 0;) {
+            const qint64 id = (*ids)[i];
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= end_) {
+                continue;
+            }
+            if (!after || started_[at] < afterMs || (started_[at] == afterMs && id < after->id)) {
+                order.push_back(static_cast<int32_t>(id));
+            }
+        }
+        withMatcher(query, [&](const auto& match) {
+            walkNewestFirst(match, order.data(), 0, static_cast<std::ptrdiff_t>(order.size()), skip,
+                            limit, found);
+        });
+        return found;
+    }
+    // Between the oldest call of the period and the newest one started by its end and before
+    // `after`: the walk needs no test of the start.
+    const auto startOf = [this](int32_t id) { return started_[static_cast<std::size_t>(id)]; };
+    auto begin = order_.begin();
     auto from = order_.end();
-    const qint64 latestMs = after ? std::min(afterMs, toMs) : toMs;
-    if (latestMs != std::numeric_limits<qint64>::max()) {
-        from = std::upper_bound(
-            order_.begin(), order_.end(), latestMs,
-            [this](qint64 ms, int32_t id) { return ms < started_[static_cast<std::size_t>(id)]; });
+    if (query.period) {
+        begin = std::lower_bound(order_.begin(), order_.end(), query.fromMs,
+                                 [&](int32_t id, qint64 ms) { return startOf(id) < ms; });
+        from = std::upper_bound(order_.begin(), order_.end(), query.toMs,
+                                [&](qint64 ms, int32_t id) { return ms < startOf(id); });
+        query.period = false;
     }
-    for (auto at = from; at != order_.begin();) {
-        --at;
-        const auto call = static_cast<std::size_t>(*at);
-        if (started_[call] < fromMs) {
-            break;  // older than the period: so is every call after it
-        }
-        if (!take(call)) {
-            break;
-        }
+    if (after) {
+        const auto before = std::lower_bound(
+            order_.begin(), order_.end(), *after, [&](int32_t id, const CallKey& key) {
+                return startOf(id) < afterMs || (startOf(id) == afterMs && id < key.id);
+            });
+        from = std::min(from, before);
     }
+    if (from <= begin) {
+        return found;
+    }
+    withMatcher(query, [&](const auto& match) {
+        walkNewestFirst(match, order_.data(), begin - order_.begin(), from - order_.begin(), skip,
+                        limit, found);
+    });
     return found;
 }
 
-bool CallTally::matches(std::size_t at, const CallFilter& filter, qint64 fromMs,
-                        qint64 toMs) const {
-    const uint8_t flags = flags_[at];
-    if (flags == 0 || started_[at] < fromMs || started_[at] > toMs) {
-        return false;
-    }
-    if (filter.port && port_[at] != *filter.port) {
-        return false;
-    }
-    if (filter.channel && port_[at] != *filter.channel && port_[at] != *filter.channel + 30) {
-        return false;
-    }
-    if ((filter.direction == CallFilter::Direction::Incoming && (flags & kIncoming) == 0) ||
-        (filter.direction == CallFilter::Direction::Outgoing && (flags & kOutgoing) == 0)) {
-        return false;
-    }
-    if (filter.minimumSeconds &&
-        (duration_[at] < 0 || duration_[at] < static_cast<qint64>(*filter.minimumSeconds) * 1000)) {
-        return false;
-    }
-    if (filter.outcome) {
-        const bool answered = (flags & kAnswered) != 0;
-        const bool ended = (flags & kEnded) != 0;
-        const int code = progress_[at];
-        switch (*filter.outcome) {
-            case CallOutcome::Answered:
-                return answered;
-            case CallOutcome::Busy:
-                return !answered && code == 2;
-            case CallOutcome::Vacant:
-                return !answered && code == 7;
-            case CallOutcome::Congestion:
-                return !answered && code == 4;
-            case CallOutcome::NoAnswer:
-                return !answered && ended && (code == 1 || code == 3 || code == 5 || code == 6);
-            case CallOutcome::Cut:
-                return !answered && ended && code == 0;
-            case CallOutcome::InProgress:
-                return !answered && !ended && code == 0;
-        }
-    }
-    return true;
-}
-
-SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<qint64>* ids) const {
-    const qint64 fromMs = filter.startedFrom ? filter.startedFrom->toMSecsSinceEpoch()
-                                             : std::numeric_limits<qint64>::min();
-    const qint64 toMs = filter.startedTo ? filter.startedTo->toMSecsSinceEpoch()
-                                         : std::numeric_limits<qint64>::max();
-    const auto add = [&](SearchSummary& summary, std::size_t at) {
-        if (matches(at, filter, fromMs, toMs)) {
-            ++summary.calls;
-            if ((flags_[at] & kAnswered) != 0 && duration_[at] >= 0) {
-                summary.talkMs += duration_[at];
-            }
-        }
-    };
-    SearchSummary summary;
-    if (ids != nullptr) {
-        for (qint64 id : *ids) {
-            if (id > 0 && static_cast<std::size_t>(id) < flags_.size()) {
-                add(summary, static_cast<std::size_t>(id));
-            }
-        }
-        return summary;
-    }
-    if (sorted_ && (filter.startedFrom || filter.startedTo)) {
-        // A short period: only its calls, found by their place in order of start.
-        const auto startOf = [this](int32_t id) { return started_[static_cast<std::size_t>(id)]; };
-        const auto first =
-            std::lower_bound(order_.begin(), order_.end(), fromMs,
-                             [&](int32_t id, qint64 ms) { return startOf(id) < ms; });
-        const auto last = std::upper_bound(first, order_.end(), toMs,
-                                           [&](qint64 ms, int32_t id) { return ms < startOf(id); });
-        if ((last - first) * 4 < static_cast<std::ptrdiff_t>(order_.size())) {
-            for (auto at = first; at != last; ++at) {
-                add(summary, static_cast<std::size_t>(*at));
-            }
-            return summary;
-        }
-    }
-    // Every call, in a few slices side by side.
-    const std::size_t size = flags_.size();
+SearchSummary CallTally::scanIds(const Query& query, std::size_t first, std::size_t end) const {
+    // In a few slices side by side.
+    const std::size_t size = end - first;
     const std::size_t slices =
         size < 1'000'000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<SearchSummary> parts(slices);
-    const auto count = [&](std::size_t slice) {
-        const std::size_t begin = std::max<std::size_t>(1, size * slice / slices);
-        const std::size_t end = size * (slice + 1) / slices;
-        SearchSummary part;  // on this thread's stack: the slices share no cache line
-        for (std::size_t at = begin; at < end; ++at) {
-            add(part, at);
+    withMatcher(query, [&](const auto& match) {
+        const auto count = [&](std::size_t slice) {
+            parts[slice] =
+                countIds(match, first + size * slice / slices, first + size * (slice + 1) / slices);
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t slice = 1; slice < slices; ++slice) {
+            helpers.emplace_back(count, slice);
         }
-        parts[slice] = part;
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t slice = 1; slice < slices; ++slice) {
-        helpers.emplace_back(count, slice);
-    }
-    count(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+        count(0);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+    });
+    SearchSummary summary;
     for (const SearchSummary& part : parts) {
         summary.calls += part.calls;
         summary.talkMs += part.talkMs;
     }
     return summary;
+}
+
+SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<qint64>* ids) const {
+    Query query = queryOf(filter, ids == nullptr);
+    SearchSummary summary;
+    if (query.nothing) {
+        return summary;
+    }
+    if (ids != nullptr) {
+        withMatcher(query, [&](const auto& match) {
+            for (qint64 id : *ids) {
+                if (id > 0 && static_cast<std::size_t>(id) < end_) {
+                    match.add(static_cast<std::size_t>(id), summary);
+                }
+            }
+        });
+        return summary;
+    }
+    if (query.everyCall) {
+        return {calls_, talkMs_};
+    }
+    if (sorted_ && query.period) {
+        // A short period: only its calls, found by their place in order of start.
+        const auto startOf = [this](int32_t id) { return started_[static_cast<std::size_t>(id)]; };
+        const auto first =
+            std::lower_bound(order_.begin(), order_.end(), query.fromMs,
+                             [&](int32_t id, qint64 ms) { return startOf(id) < ms; });
+        const auto last = std::upper_bound(first, order_.end(), query.toMs,
+                                           [&](qint64 ms, int32_t id) { return ms < startOf(id); });
+        if ((last - first) * 4 < static_cast<std::ptrdiff_t>(order_.size())) {
+            query.period = false;
+            withMatcher(query, [&](const auto& match) {
+                for (auto at = first; at != last; ++at) {
+                    match.add(static_cast<std::size_t>(*at), summary);
+                }
+            });
+            return summary;
+        }
+        // A long one: its calls lie among the ids between its lowest and highest (calls are
+        // written in order of start, so that is about as many ids as calls), tested by start.
+        if (first == last) {
+            return summary;
+        }
+        const auto [lowest, highest] = std::minmax_element(first, last);
+        return scanIds(query, static_cast<std::size_t>(*lowest),
+                       static_cast<std::size_t>(*highest) + 1);
+    }
+    return scanIds(query, 1, end_);
 }
 
 }  // namespace calllog::browser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -8,12 +9,14 @@
 
 #include "browser/CallFilter.h"
 #include "browser/CallSearch.h"
+#include "browser/NumberParts.h"
 
 namespace calllog::browser {
 
-// The few facts of every call that a search's count and talk time need, packed in memory
-// (16 bytes a call) so that counting ten million calls takes milliseconds rather than the
-// seconds a scan of the table does. The rows stay in the catalogue; this only counts.
+// The few facts of every call that a search's count, talk time and order need, packed in
+// memory (15 bytes a call, 14 more for the parts of one or two digits its numbers hold, 4 for
+// its place in order of start) so that counting ten million calls takes milliseconds rather
+// than the seconds a scan of the table does. The rows stay in the catalogue.
 class CallTally {
   public:
     struct Facts {
@@ -25,23 +28,37 @@ class CallTally {
         bool answered = false;
         bool ended = false;
         std::optional<qint64> durationMs;
+        NumberParts numbers;  // of the caller ID, the E1 number and the caller ID reported
     };
 
-    // Adds a call or replaces what was known of it; false when the ids are too sparse to
-    // be kept by id (the tally is then of no use).
+    CallTally();
+
+    // Room for `calls` calls up to this id, so that loading them never moves the tally.
+    void reserve(qint64 highestId, qint64 calls);
+    // Adds a call or replaces what was known of it; false when it cannot be kept exactly
+    // (ids too sparse to be kept by id, a port or a duration out of range): the tally is
+    // then of no use.
     bool put(const Facts& facts);
     qint64 calls() const { return calls_; }
-    // The count and talk time of the calls the filter matches, its number part aside: when
-    // `ids` is given only those calls are looked at (the ones the number search found).
+    // The bytes the tally holds.
+    std::size_t bytes() const;
+
+    // Whether the tally answers the filter's number part by itself: none, or one or two digits.
+    static bool readsNumber(const CallFilter& filter) {
+        return filter.number.trimmed().isEmpty() || NumberParts::of(filter.number).has_value();
+    }
+    // The count and talk time of the calls the filter matches. When `ids` is given, only those
+    // calls are looked at (the ones the number search found) and the filter's number is not;
+    // else its number part is one readsNumber() takes.
     SearchSummary summarize(const CallFilter& filter, const std::vector<qint64>* ids) const;
 
     // The calls in newest-first order, once every call has been put: sorts them, and keeps
     // them in order as calls are put after.
     void sortByStart();
     bool sorted() const { return sorted_; }
-    // Up to `limit` ids of the calls the filter matches (its number part aside), newest
-    // first: those after `after`, else from the `offset`-th match on. With `ids`, only among
-    // those (ordered newest first by orderNewestFirst). Needs sorted().
+    // Up to `limit` ids of the calls the filter matches, newest first: those after `after`,
+    // else from the `offset`-th match on. With `ids` (ordered newest first by
+    // orderNewestFirst), only among those, as summarize(). Needs sorted().
     std::vector<qint64> window(const CallFilter& filter, const std::optional<CallKey>& after,
                                qint64 offset, int limit, const std::vector<qint64>* ids) const;
     // Known ids in the order window() walks them; unknown ones dropped.
@@ -52,20 +69,34 @@ class CallTally {
     static std::optional<qint64> parseUtc(const char* text, std::size_t size);
 
   private:
-    bool matches(std::size_t at, const CallFilter& filter, qint64 fromMs, qint64 toMs) const;
+    struct Query;
+    // The filter as plain numbers for a walk; its number part read only when `withNumber`.
+    Query queryOf(const CallFilter& filter, bool withNumber) const;
+    // Calls `visit` with the test of a call against the query, made for the fields it uses.
+    template <typename Visit>
+    void withMatcher(const Query& query, Visit&& visit) const;
+    // The count and talk time of the calls the query matches among ids [first, end).
+    SearchSummary scanIds(const Query& query, std::size_t first, std::size_t end) const;
+
     // Whether the call at a comes before the call at b, oldest first.
     bool earlier(std::size_t a, std::size_t b) const {
         return started_[a] != started_[b] ? started_[a] < started_[b] : a < b;
     }
+    void grow(std::size_t size);
     void placeInOrder(std::size_t at, bool known, qint64 oldStartedMs);
+    void forget(std::size_t at);
 
-    // By id; a zero flags byte is no call.
+    // By id; a zero kind is no call.
     std::vector<qint64> started_;
-    std::vector<int32_t> duration_;  // ms, -1 while unknown
-    std::vector<int16_t> port_;
-    std::vector<uint8_t> flags_;
-    std::vector<uint8_t> progress_;  // 0: none
+    std::vector<int32_t> duration_;  // ms, kUnknownDuration while unknown
+    std::vector<uint16_t> port_;
+    std::vector<uint8_t> kind_;  // present, direction and outcome
+    // A bit by id for each part of a number: the calls whose numbers hold it. Word
+    // id / 64 * kCount + part; a call's parts lie together, so loading one writes few lines.
+    std::vector<uint64_t> partCalls_;
+    std::size_t end_ = 1;  // one past the highest id put
     qint64 calls_ = 0;
+    qint64 talkMs_ = 0;  // of every call
     // Ids oldest first by (start, id); kept once sorted_.
     std::vector<int32_t> order_;
     bool sorted_ = false;

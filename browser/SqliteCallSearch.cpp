@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <string_view>
 #include <unordered_map>
 
 #include <QFile>
@@ -170,7 +171,10 @@ namespace {
 
 const char* const kTallyColumns =
     "SELECT id, started_utc, port, direction, outcome, ready_utc IS NOT NULL,"
-    " off_utc IS NOT NULL, duration_ms, revision FROM calls";
+    " off_utc IS NOT NULL, duration_ms, revision, caller_id, e1_number, caller_id_reported"
+    " FROM calls";
+constexpr int kFirstNumberColumn = 9;
+constexpr int kNumberColumns = 3;
 
 }  // namespace
 
@@ -180,14 +184,23 @@ void SqliteCallSearch::loadTally() {
     sqlite3* db = nullptr;
     auto tally = std::make_unique<CallTally>();
     qint64 revision = 0;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr) == SQLITE_OK;
+    // Its own connection, used on this thread alone: no mutex around each column read.
+    bool ok = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     sqlite3_stmt* rows = nullptr;
     if (ok) {
         sqlite3_busy_timeout(db, 2000);
         ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
              sqlite3_prepare_v2(db, kTallyColumns, -1, &rows, nullptr) == SQLITE_OK;
     }
+    sqlite3_stmt* size = nullptr;
+    if (ok &&
+        sqlite3_prepare_v2(db, "SELECT max(id), count(*) FROM calls", -1, &size, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(size) == SQLITE_ROW) {
+        tally->reserve(sqlite3_column_int64(size, 0), sqlite3_column_int64(size, 1));
+    }
+    sqlite3_finalize(size);
     int step = SQLITE_DONE;
     for (qint64 n = 0; ok && (step = sqlite3_step(rows)) == SQLITE_ROW; ++n) {
         if ((n & 0xffff) == 0 && stopLoading_) {
@@ -221,6 +234,14 @@ void SqliteCallSearch::loadTally() {
         facts.ended = sqlite3_column_int(rows, 6) != 0;
         if (sqlite3_column_type(rows, 7) != SQLITE_NULL) {
             facts.durationMs = sqlite3_column_int64(rows, 7);
+        }
+        for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
+             ++column) {
+            const auto* number = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
+            if (number != nullptr) {
+                facts.numbers.add(std::string_view(
+                    number, static_cast<std::size_t>(sqlite3_column_bytes(rows, column))));
+            }
         }
         revision = std::max<qint64>(revision, sqlite3_column_int64(rows, 8));
         ok = tally->put(facts);
@@ -257,6 +278,10 @@ bool SqliteCallSearch::waitForTally() {
     return tallyReady();
 }
 
+std::size_t SqliteCallSearch::tallyBytes() {
+    return tallyReady() ? tally_->bytes() : 0;
+}
+
 void SqliteCallSearch::catchUpTally() {
     QSqlQuery rows = run(QString::fromLatin1(kTallyColumns) +
                              QStringLiteral(" WHERE revision > ? ORDER BY revision"),
@@ -279,6 +304,10 @@ void SqliteCallSearch::catchUpTally() {
         facts.ended = rows.value(6).toInt() != 0;
         if (!rows.value(7).isNull()) {
             facts.durationMs = rows.value(7).toLongLong();
+        }
+        for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
+             ++column) {
+            facts.numbers.add(rows.value(column).toString().toUtf8().toStdString());
         }
         if (!startedMs) {
             tally_.reset();
@@ -367,21 +396,27 @@ QString SqliteCallSearch::whereClause(const CallFilter& filter, QVariantList& va
     return terms.isEmpty() ? QStringLiteral("1") : terms.join(QLatin1String(" AND "));
 }
 
-SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
-    const QString number = filter.number.trimmed();
-    if (number.size() > 0 && number.size() < 3) {
-        return summarizeBySql(filter);  // no index finds two characters: SQL scans anyway
+bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
+    // A short part of other characters than digits: no index and no tally finds it.
+    if (filter.number.trimmed().size() < 3 && !CallTally::readsNumber(filter)) {
+        return false;
     }
     if (tallyReady()) {
         catchUpTally();
     }
-    if (!tally_) {
+    return tally_ && tally_->sorted();
+}
+
+const std::vector<qint64>* SqliteCallSearch::idsOfNumber(const CallFilter& filter) {
+    const QString number = filter.number.trimmed();
+    return number.size() >= 3 ? &numberIds(number) : nullptr;
+}
+
+SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
+    if (!tallyAnswers(filter)) {
         return summarizeBySql(filter);
     }
-    if (number.isEmpty()) {
-        return tally_->summarize(filter, nullptr);
-    }
-    return tally_->summarize(filter, &numberIds(number));
+    return tally_->summarize(filter, idsOfNumber(filter));
 }
 
 const std::vector<qint64>& SqliteCallSearch::numberIds(const QString& number) {
@@ -468,17 +503,10 @@ SearchSummary SqliteCallSearch::summarizeBySql(const CallFilter& filter) {
 std::vector<CallRecord> SqliteCallSearch::window(const CallFilter& filter,
                                                  const std::optional<CallKey>& after, qint64 offset,
                                                  int limit) {
-    const QString number = filter.number.trimmed();
-    if (number.isEmpty() || number.size() >= 3) {
-        if (tallyReady()) {
-            catchUpTally();
-        }
-        if (tally_ && tally_->sorted()) {
-            const std::vector<qint64>* ids = number.isEmpty() ? nullptr : &numberIds(number);
-            return rowsById(tally_->window(filter, after, offset, limit, ids));
-        }
+    if (!tallyAnswers(filter)) {
+        return windowBySql(filter, after, offset, limit);
     }
-    return windowBySql(filter, after, offset, limit);
+    return rowsById(tally_->window(filter, after, offset, limit, idsOfNumber(filter)));
 }
 
 std::vector<CallRecord> SqliteCallSearch::windowBySql(const CallFilter& filter,

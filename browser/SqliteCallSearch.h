@@ -28,11 +28,13 @@ class SqliteCallSearch final : public CallSearch {
 
     // Counts and windows in memory once the tally of every call is loaded (a thread reads it
     // when the catalogue opens) and brought up to date by revision; by SQL until then, and for
-    // parts of numbers under three characters.
+    // parts of numbers of one or two characters that are not all digits.
     SearchSummary summarize(const CallFilter& filter) override;
     SearchSummary summarizeBySql(const CallFilter& filter);
     // Blocks until the tally is loaded; false if it could not be.
     bool waitForTally();
+    // The bytes the tally holds once loaded (0 before).
+    std::size_t tallyBytes();
     std::vector<CallRecord> window(const CallFilter& filter, const std::optional<CallKey>& after,
                                    qint64 offset, int limit) override;
     std::vector<CallRecord> windowBySql(const CallFilter& filter,
@@ -46,6 +48,12 @@ class SqliteCallSearch final : public CallSearch {
 
   private:
     QSqlQuery run(const QString& sql, const QVariantList& values);
+    // Whether the tally answers the filter: loaded, brought up to date, and able to read its
+    // number part (alone or with the trigram index).
+    bool tallyAnswers(const CallFilter& filter);
+    // The calls the trigram index finds for a part of three characters or more; null for a
+    // shorter part, which the tally reads itself.
+    const std::vector<qint64>* idsOfNumber(const CallFilter& filter);
     // The calls whose numbers hold a part of three characters or more, newest first, by the
     // trigram index; kept until the tally moves on.
     const std::vector<qint64>& numberIds(const QString& number);

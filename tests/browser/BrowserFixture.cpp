@@ -156,6 +156,7 @@ void BrowserFixture::openWindow(const QString& catalogue) {
     options.askCsvFile = [this] { return csvAnswer; };
     options.askFolder = [this] { return folderAnswer; };
     options.pollMs = 200;
+    options.openCatalogue = openCatalogue;
     window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
     window->show();
     settle();

@@ -94,6 +94,8 @@ class BrowserFixture : public ::testing::Test {
     std::unique_ptr<calllog::browser::BrowserWindow> window;
     QString csvAnswer;
     QString folderAnswer;
+    // How openWindow's window opens the catalogue (empty: as Chamadas does).
+    std::function<std::unique_ptr<calllog::browser::CallSearch>(const QString&)> openCatalogue;
     qint64 nextRevision = 1;
 
   private:

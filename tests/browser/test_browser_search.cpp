@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "browser/SqliteCallSearch.h"
 #include "tests/browser/BrowserFixture.h"
 
 namespace {
@@ -62,6 +63,13 @@ class SearchCatalogue : public BrowserFixture {
                     {QStringLiteral("started_utc"), QStringLiteral("2024-02-05T10:00:00.000Z")},
                     {QStringLiteral("ready_utc"), QStringLiteral("2024-02-05T10:00:01.000Z")},
                     {QStringLiteral("duration_ms"), 45000}});
+        // Its tally loaded before the first search, so that every search below is answered
+        // from memory as on a catalogue opened a while ago (test_search_tally holds it to SQL).
+        openCatalogue = [](const QString& path) -> std::unique_ptr<calllog::browser::CallSearch> {
+            auto search = std::make_unique<calllog::browser::SqliteCallSearch>(path);
+            EXPECT_TRUE(search->waitForTally());
+            return search;
+        };
         openWindow();
     }
 };
@@ -134,6 +142,42 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"31/01/2024 15:00"},
                    "1 ligação · tempo de conversação 0:10"},
+        SearchCase{"one digit of a caller ID",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("9"));
+                   },
+                   {"31/01/2024 15:00"},
+                   "1 ligação · tempo de conversação 0:10"},
+        SearchCase{"one digit of a caller ID or an E1 number",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("1"));
+                   },
+                   {"31/01/2024 15:00", "31/01/2024 14:00"},
+                   "2 ligações · tempo de conversação 1:10"},
+        SearchCase{"two digits side by side in an E1 number",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("43"));
+                   },
+                   {"31/01/2024 14:00"},
+                   "1 ligação · tempo de conversação 1:00"},
+        SearchCase{"two digits apart in a number",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("14"));
+                   },
+                   {},
+                   "0 ligações · tempo de conversação 0:00"},
+        SearchCase{"two digits at the end of one number and the start of the next",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("85"));
+                   },
+                   {},
+                   "0 ligações · tempo de conversação 0:00"},
+        SearchCase{"two digits before other characters",
+                   [](BrowserFixture& f) {
+                       QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("50"));
+                   },
+                   {"05/02/2024 07:00"},
+                   "1 ligação · tempo de conversação 0:45"},
         SearchCase{"wildcards are letters",
                    [](BrowserFixture& f) {
                        QTest::keyClicks(f.child<QLineEdit>("txtNumero"), QStringLiteral("%"));

@@ -1,6 +1,7 @@
 // The in-memory tally answers every search as SQL over the table does: the same count and
 // talk time, the same rows in the same order from any offset or key, calls put out of order
-// and calls that began in the same millisecond included, and calls written after it loaded.
+// and calls that began in the same millisecond included, and calls written after it loaded;
+// a part of a number of one or two digits found as LIKE finds it, in any of the three numbers.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -36,49 +37,65 @@ struct Named {
     CallFilter filter;
 };
 
+// Every kind of filter alone and with each part of a number, and a few parts alone: the parts
+// of one or two digits come from the tally's own bitmaps, longer ones from the trigram index,
+// short ones with other characters from SQL.
 std::vector<Named> filters() {
-    std::vector<Named> all;
-    all.push_back({"none", {}});
+    std::vector<Named> kinds;
+    kinds.push_back({"none", {}});
     CallFilter f;
     f.startedFrom = utc("2024-06-01T00:00:00Z");
     f.startedTo = utc("2024-09-30T23:59:59Z");
-    all.push_back({"period", f});
+    kinds.push_back({"period", f});
+    f = {};
+    f.startedFrom = utc("2024-03-01T00:00:00Z");
+    kinds.push_back({"long period", f});
     f = {};
     f.port = 7;
-    all.push_back({"port", f});
+    kinds.push_back({"port", f});
     f = {};
     f.channel = 12;
-    all.push_back({"channel", f});
+    kinds.push_back({"channel", f});
+    f = {};
+    f.port = 42;
+    f.channel = 12;
+    kinds.push_back({"port of the channel", f});
     f = {};
     f.direction = CallFilter::Direction::Outgoing;
-    all.push_back({"direction", f});
-    f = {};
-    f.number = QStringLiteral("123");
-    all.push_back({"three digits", f});
-    f = {};
-    f.number = QStringLiteral("11987");
-    all.push_back({"five digits", f});
+    kinds.push_back({"direction", f});
     for (CallOutcome outcome : calllog::browser::kSearchableOutcomes) {
         f = {};
         f.outcome = outcome;
-        all.push_back({"outcome", f});
+        kinds.push_back({"outcome", f});
     }
     f = {};
     f.minimumSeconds = 300;
-    all.push_back({"minimum duration", f});
+    kinds.push_back({"minimum duration", f});
     f = {};
     f.startedFrom = utc("2024-03-01T00:00:00Z");
     f.direction = CallFilter::Direction::Incoming;
     f.outcome = CallOutcome::Answered;
     f.minimumSeconds = 30;
-    f.number = QStringLiteral("555");
-    all.push_back({"combined", f});
+    kinds.push_back({"combined", f});
+    std::vector<Named> all;
+    for (const char* number : {"", "7", "42", "555"}) {
+        for (Named kind : kinds) {
+            kind.filter.number = QString::fromLatin1(number);
+            all.push_back(kind);
+        }
+    }
+    for (const char* number : {"0", " 9 ", "07", "99", "11987", "4a", "%"}) {
+        f = {};
+        f.number = QString::fromLatin1(number);
+        all.push_back({"number alone", f});
+    }
     return all;
 }
 
 void expectSameAnswers(SqliteCallSearch& search) {
     for (const Named& named : filters()) {
-        SCOPED_TRACE(named.name);
+        SCOPED_TRACE(std::string(named.name) + " / number \"" + named.filter.number.toStdString() +
+                     "\"");
         const auto byTally = search.summarize(named.filter);
         const auto bySql = search.summarizeBySql(named.filter);
         EXPECT_EQ(byTally.calls, bySql.calls);
@@ -116,6 +133,17 @@ TEST(SearchTally, AnswersAsSqlDoes) {
             " progress, started_utc, ready_utc, off_utc, local_offset_min, duration_ms,"
             " 'import', revision + 100000 FROM calls WHERE id % 97 = 0")))
             << query.lastError().text().toStdString();
+        // Numbers as they may come: a reported caller ID with blanks and signs between its
+        // digits, no E1 number, a caller ID kept as an integer.
+        for (const char* sql : {
+                 "UPDATE calls SET caller_id_reported = '+55 (' || substr(caller_id, 3, 2) ||"
+                 " ') 4-2 ' || id WHERE id % 53 = 0",
+                 "UPDATE calls SET e1_number = NULL WHERE id % 61 = 0",
+                 "UPDATE calls SET caller_id = 427 WHERE id % 71 = 0",
+             }) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
+                << query.lastError().text().toStdString();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tally-extra"));
@@ -123,7 +151,8 @@ TEST(SearchTally, AnswersAsSqlDoes) {
     ASSERT_TRUE(search.waitForTally());
     expectSameAnswers(search);
 
-    // Written while it is open: new calls, an older one, a call that ended as another kind.
+    // Written while it is open: new calls, an older one, calls that ended as another kind or
+    // whose numbers changed.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-later");
         db.setDatabaseName(path);
@@ -141,6 +170,10 @@ TEST(SearchTally, AnswersAsSqlDoes) {
                  " 3000, 900000)",
                  "UPDATE calls SET ready_utc = NULL, outcome = 4, direction = NULL,"
                  " revision = revision + 300000 WHERE id % 89 = 0",
+                 "UPDATE calls SET caller_id = '9', e1_number = '4 2', caller_id_reported = NULL,"
+                 " revision = revision + 1000000 WHERE id % 79 = 0",
+                 "UPDATE calls SET caller_id_reported = '07', revision = revision + 2000000"
+                 " WHERE id % 83 = 0",
              }) {
             ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
                 << query.lastError().text().toStdString();
