@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     printFigure("tally_load_ms", (nowSeconds() - openedAt) * 1000.0);
-    printFigure("tally_resident_mb",
-                static_cast<double>(residentBytes() - beforeTally) / (1024.0 * 1024.0));
+    const auto residentTally = static_cast<double>(residentBytes() - beforeTally);
+    printFigure("tally_resident_mb", residentTally / (1024.0 * 1024.0));
+    printFigure("tally_resident_bytes_per_call", residentTally / kCalls);
+    printFigure("tally_bytes_per_call", static_cast<double>(search.tallyBytes()) / kCalls);
     if (search.summarize({}).calls != kCalls) {
         std::fprintf(stderr, "%s does not hold %lld calls; remove it\n", qPrintable(path), kCalls);
         return 1;
@@ -132,6 +134,13 @@ int main(int argc, char** argv) {
     f = {};
     f.number = QStringLiteral("42");
     kinds.push_back({"number_2_digits", f});
+    f = {};
+    f.number = QStringLiteral("7");
+    kinds.push_back({"number_1_digit", f});
+    f = {};
+    f.number = QStringLiteral("42");
+    f.port = 5;
+    kinds.push_back({"number_2_digits_port", f});
     for (CallOutcome outcome : kSearchableOutcomes) {
         f = {};
         f.outcome = outcome;
@@ -173,6 +182,16 @@ int main(int argc, char** argv) {
     CallTableModel model;
     model.setSearches(&searches);
     loopUntil([&] { return searches.idle(); });
+    // Its tally loaded, as on a catalogue opened a while ago.
+    bool loaded = false;
+    searches.ask(
+        [](CallSearch& open) { return dynamic_cast<SqliteCallSearch&>(open).waitForTally(); },
+        [&](bool ready) { loaded = ready; });
+    loopUntil([&] { return searches.idle(); });
+    if (!loaded) {
+        std::fprintf(stderr, "the catalogue's thread could not load its tally\n");
+        return 1;
+    }
     double worstAnswer = 0;
     double worstStall = 0;
     for (const Kind& kind : kinds) {
