@@ -23,6 +23,8 @@ struct Platform {
     QString programFolder;
     // The root of the file system that holds the current folder, with a trailing separator.
     QString fileSystemRoot;
+    // The call catalogue in the program folder; off only to measure what it costs.
+    bool keepsCatalogue = true;
 };
 
 // The machine's own clock, message boxes, shell and folders around the given board control.

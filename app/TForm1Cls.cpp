@@ -69,10 +69,13 @@ TForm1Cls::TForm1Cls(Platform platform, QWidget* parent)
     buildWidgets();
     wireHandlers();
     FormCreate();
-    catalogue_ = std::make_unique<catalogue::CatalogueWriter>(
-        platform_.programFolder, [clock = platform_.clock.get()] { return clock->currentUtcMs(); },
-        [this](const QString& line) { AddStatusLine(0, line); });
-    catalogue_->start();
+    if (platform_.keepsCatalogue) {
+        catalogue_ = std::make_unique<catalogue::CatalogueWriter>(
+            platform_.programFolder,
+            [clock = platform_.clock.get()] { return clock->currentUtcMs(); },
+            [this](const QString& line) { AddStatusLine(0, line); });
+        catalogue_->start();
+    }
 }
 
 TForm1Cls::~TForm1Cls() {

@@ -57,6 +57,8 @@ class TForm1Cls : public QWidget, private board::BoardEvents {
     const LogLines& statusLog() const { return statusLog_; }
     const LogLines& incomingLog() const { return incomingLog_; }
     const LogLines& outgoingLog() const { return outgoingLog_; }
+    // The call catalogue the handlers tell; null when the platform keeps none.
+    catalogue::CatalogueWriter* catalogue() { return catalogue_.get(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // Board events per second through the real window: handlers, line writers, show-log switch,
 // channel filter and panes, with the status pane already holding 0, 1 million and 10
-// million lines. Each figure is a median of several runs after a run that warms up.
+// million lines, and at 0 lines without the call catalogue, in turns with it. Each figure
+// is a median of several runs after a run that warms up.
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -107,5 +108,23 @@ int main(int argc, char** argv) {
     const double atTenMillion = eventRate(window, mix, [] {});
     printFigure("events_per_s_at_10M_lines", atTenMillion);
     printFigure("slowdown_10M_vs_0_lines", atZero / atTenMillion);
+    status.clear();
+
+    // The same window's rate and a window's without the catalogue, in turns, so that the
+    // machine's load drifts alike for both; the best of three turns of each.
+    BenchWindow plain({}, false);
+    LogLines& plainStatus = plain.form().statusLog();
+    for (int run = 0; run < kWarmUpRuns; ++run) {
+        eventRate(plain, mix, [&] { plainStatus.clear(); });
+    }
+    double with = 0;
+    double without = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+        without = std::max(without, eventRate(plain, mix, [&] { plainStatus.clear(); }));
+        with = std::max(with, eventRate(window, mix, [&] { status.clear(); }));
+    }
+    printFigure("events_per_s_at_0_lines_with_catalogue", with);
+    printFigure("events_per_s_at_0_lines_without_catalogue", without);
+    printFigure("catalogue_share_of_event_rate_lost", 1 - with / without);
     return 0;
 }

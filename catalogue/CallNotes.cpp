@@ -4,7 +4,7 @@
 
 namespace calllog::catalogue {
 
-LineReadyNote::LineReadyNote(CatalogueWriter& catalogue, int port, bool incoming, QString callerId,
+LineReadyNote::LineReadyNote(CatalogueWriter* catalogue, int port, bool incoming, QString callerId,
                              QString e1Number)
     : catalogue_(catalogue),
       port_(port),
@@ -13,11 +13,15 @@ LineReadyNote::LineReadyNote(CatalogueWriter& catalogue, int port, bool incoming
       e1Number_(std::move(e1Number)) {}
 
 LineReadyNote::~LineReadyNote() {
-    catalogue_.lineReady(port_, incoming_, callerId_, e1Number_, path_, status_);
+    if (catalogue_ != nullptr) {
+        catalogue_->lineReady(port_, incoming_, callerId_, e1Number_, path_, status_);
+    }
 }
 
 LineOffNote::~LineOffNote() {
-    catalogue_.lineOff(port_, status_);
+    if (catalogue_ != nullptr) {
+        catalogue_->lineOff(port_, status_);
+    }
 }
 
 }  // namespace calllog::catalogue

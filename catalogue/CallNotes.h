@@ -10,10 +10,10 @@ class CatalogueWriter;
 
 // What a line-ready handler did, told to the catalogue when the handler ends, however it
 // ends: a line writer that raises (a channel filter that is not a number) must not keep
-// the call out of the catalogue.
+// the call out of the catalogue. A null catalogue (a window that keeps none) hears nothing.
 class LineReadyNote {
   public:
-    LineReadyNote(CatalogueWriter& catalogue, int port, bool incoming, QString callerId,
+    LineReadyNote(CatalogueWriter* catalogue, int port, bool incoming, QString callerId,
                   QString e1Number);
     ~LineReadyNote();
     LineReadyNote(const LineReadyNote&) = delete;
@@ -26,7 +26,7 @@ class LineReadyNote {
     }
 
   private:
-    CatalogueWriter& catalogue_;
+    CatalogueWriter* catalogue_;
     int port_;
     bool incoming_;
     QString callerId_;
@@ -38,7 +38,7 @@ class LineReadyNote {
 // The same for a line-off handler.
 class LineOffNote {
   public:
-    LineOffNote(CatalogueWriter& catalogue, int port) : catalogue_(catalogue), port_(port) {}
+    LineOffNote(CatalogueWriter* catalogue, int port) : catalogue_(catalogue), port_(port) {}
     ~LineOffNote();
     LineOffNote(const LineOffNote&) = delete;
     LineOffNote& operator=(const LineOffNote&) = delete;
@@ -47,7 +47,7 @@ class LineOffNote {
     void stopped(int status) { status_ = status; }
 
   private:
-    CatalogueWriter& catalogue_;
+    CatalogueWriter* catalogue_;
     int port_;
     std::optional<int> status_;
 };

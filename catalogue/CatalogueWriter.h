@@ -1,31 +1,27 @@
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <unordered_map>
-#include <vector>
+#include <optional>
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
-#include "catalogue/CallRow.h"
-#include "catalogue/CatalogueDatabase.h"
-#include "catalogue/Statement.h"
+#include "catalogue/CallJournal.h"
+#include "catalogue/MemoryRecords.h"
+#include "core/CatalogueSchema.h"
 
 namespace calllog::catalogue {
 
-class FileHasher;
-class WalSyncer;
+class CatalogueThread;
 
-// The logger's side of the call catalogue. The window's handlers tell it what they did;
-// each call's row is written in a short transaction before the handler returns. When the
-// file cannot be opened or written, one status line says why, the rows wait in memory and
-// are written once it works again; a corrupt file is renamed aside and a new one started.
-// Recordings are hashed a slice at a time between events, after the library closed them.
+// The logger's side of the call catalogue. The window's handlers tell it what they did; each
+// event becomes a small record appended to the call journal beside the catalogue
+// (chamadas.db-diario), mapped into memory: once the handler returns it survives the process
+// being killed, and no system call, SQL or text formatting is on the handler's path. The
+// catalogue's own thread writes the records to chamadas.db in batches, hashes the closed
+// recordings, and says here, for the status pane, when the database fails and when it works
+// again. A journal that cannot be made, or is full, gives way to memory.
 class CatalogueWriter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CatalogueWriter)
@@ -34,11 +30,15 @@ class CatalogueWriter final : public QObject {
     using UtcClock = std::function<qint64()>;
     using Report = std::function<void(const QString& line)>;
 
-    // `programFolder` ends in "/"; the catalogue is its chamadas.db.
-    CatalogueWriter(QString programFolder, UtcClock clock, Report report);
+    // `programFolder` ends in "/"; the catalogue is its chamadas.db. `report` is called on
+    // this object's thread.
+    CatalogueWriter(QString programFolder, UtcClock clock, Report report,
+                    std::uint64_t journalBytes = CallJournal::kDefaultBytes);
+    // Writes what is pending, then stops its thread.
     ~CatalogueWriter() override;
 
-    // Opens (or creates) the catalogue and closes the calls a previous run left open.
+    // Opens the journal and starts the catalogue's thread, which first writes what a previous
+    // run left in the journal and closes the calls left open.
     void start();
 
     void progress(int port, int code);
@@ -51,71 +51,30 @@ class CatalogueWriter final : public QObject {
     void recordStopped(int port, int stopStatus);
     void callerIdReported(int port, const QString& number);
 
-    // Nothing waits to be written or hashed.
+    // Everything told so far is in the database, and every closed recording hashed.
     bool idle() const;
-    QString path() const { return path_; }
+    // Waits (without turning the event loop) until idle(), or `timeoutMs` passes.
+    bool waitIdle(int timeoutMs = 30'000);
+    QString path() const { return folder_ + QLatin1String(kFileName); }
+    static QString journalPath(const QString& programFolder) {
+        return programFolder + QStringLiteral("chamadas.db-diario");
+    }
 
   private:
-    struct HashJob {
-        quint64 key = 0;  // a row held here, or
-        qint64 id = 0;    // a row only in the catalogue
-        QString recording;
-    };
-    struct Patch {
-        qint64 id = 0;
-        std::optional<qint64> frames;
-        std::optional<qint64> bytes;
-        std::optional<QString> sha256;
-    };
-
-    CallRow& newRow(int port, qint64 now);
-    CallRow* openRow(int port);
-    void touch(quint64 key);
-    void commit();
-    bool writePending();
-    static RowValues valuesOf(const CallRow& row);
-    Statement& updateFor(quint32 changedColumns);
-    int writeRow(CallRow& row, const RowValues& values, qint64 revision);
-    void forgetIfFinished(quint64 key);
-    void tryOpen();
-    bool prepare();
-    void closeLeftOpen();
-    void queueUnhashed();
-    void replaceCorrupt();
-    void failed(const DatabaseError& error, bool opening);
-    void retry();
-    void hashStep();
-    void startSyncing();
+    void note(RecordHead head, QStringView a = {}, QStringView b = {}, QStringView c = {});
+    void keepInMemory(const RecordHead& head, QStringView a, QStringView b, QStringView c);
+    RecordHead head(JournalEvent event, int port) const;
 
     QString folder_;
-    QString path_;
+    std::uint64_t journalBytes_;
     UtcClock clock_;
     Report report_;
-    CatalogueDatabase db_;
-    Statement insert_;
-    std::unordered_map<quint32, Statement> updates_;  // by the columns they set
-    Statement patch_;
-    Statement maxRevision_;
-    Statement begin_;
-    Statement commit_;
-    bool leftOpenClosed_ = false;
-    bool failing_ = false;
-
-    std::map<quint64, CallRow> rows_;
-    quint64 nextKey_ = 1;
-    std::unordered_map<int, quint64> open_;                 // port: its call
-    std::unordered_map<int, std::deque<quint64>> records_;  // port: rows awaiting OnRecordStop
-    std::unordered_map<int, QString> reportedBefore_;       // port: caller ID before a row
-    std::set<quint64> dirty_;
-    std::vector<Patch> patches_;
-    std::deque<HashJob> hashJobs_;
-    std::unique_ptr<FileHasher> hasher_;
-    // After db_: it stops before the writer's connection closes.
-    std::unique_ptr<WalSyncer> syncer_;
-
-    QTimer hashTimer_;
-    QTimer retryTimer_;
-    QTimer continueTimer_;
+    CallJournal journal_;
+    MemoryRecords memory_;
+    bool inMemory_ = true;    // records go to memory until the journal has room again
+    std::uint64_t told_ = 0;  // records appended since the start, and left from before
+    // Last: it stops before the journal it reads is unmapped.
+    std::unique_ptr<CatalogueThread> thread_;
 };
 
 }  // namespace calllog::catalogue

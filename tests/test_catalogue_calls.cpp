@@ -62,6 +62,7 @@ TEST_F(CatalogueCalls, AnHourOnTwoBoardsKeepsEveryCallAttemptAndRecording) {
     click("btnLoggerOff");
     click("btnFinaliza");
     control->deliverEvents();
+    ASSERT_TRUE(catalogueSettled(form->catalogue()));
     ASSERT_TRUE(waitUntilHashed(database()));
     const std::vector<QVariantMap> rows = catalogueRows(database());
 

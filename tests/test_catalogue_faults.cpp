@@ -181,6 +181,11 @@ TEST_P(CatalogueFaults, RecordingsGoOnTheLineAppearsOnceAndTheRowsArriveLater) {
     const int64_t startsBefore = rig.ledger().recordStarts;
     rig.run(3 * 60'000);
     EXPECT_GT(rig.ledger().recordStarts - startsBefore, 20) << "recordings stopped";
+    // The catalogue's thread meets the fault at its next batch; its line comes to the window
+    // through the event loop.
+    for (int turns = 0; turns < 200 && catalogueLines(rig).isEmpty(); ++turns) {
+        turnEventLoop(50);
+    }
     QStringList lines = catalogueLines(rig);
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
@@ -192,6 +197,7 @@ TEST_P(CatalogueFaults, RecordingsGoOnTheLineAppearsOnceAndTheRowsArriveLater) {
     rig.click("btnLoggerOff");
     rig.click("btnFinaliza");
     rig.deliverEvents();
+    EXPECT_TRUE(catalogueSettled(rig.form().catalogue()));
     EXPECT_TRUE(waitForEveryCall(rig)) << answeredRows(database(rig)) << " of " << callsUp(rig);
     EXPECT_TRUE(waitUntilHashed(database(rig)));
     const auto unrecorded =
@@ -219,8 +225,26 @@ INSTANTIATE_TEST_SUITE_P(Faults, CatalogueFaults, ::testing::ValuesIn(kFaults),
                              return std::string(param.param.name);
                          });
 
-TEST(CatalogueRestart, AKilledLoggerLosesNoCallAndItsOpenCallsAreClosedFromTheirFiles) {
+struct KillCase {
+    const char* name;
+    // The catalogue locked by another program while the logger ran: every row it had was
+    // still only in the journal when it was killed.
+    bool locked;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CatalogueRestart : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(CatalogueRestart, AKilledLoggerLosesNoCallAndItsOpenCallsAreClosedFromTheirFiles) {
     QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chamadas.db"));
+    std::unique_ptr<HeldLock> lock;
+    if (GetParam().locked) {
+        lock = std::make_unique<HeldLock>(path);
+    }
     QProcess soak;
     soak.start(QStringLiteral(CALLLOGGER_SOAK_PROGRAM),
                {"--kill-after-minutes", "3", "--keep", "--folder", folder.path()});
@@ -239,8 +263,15 @@ TEST(CatalogueRestart, AKilledLoggerLosesNoCallAndItsOpenCallsAreClosedFromTheir
          it.hasNext();) {
         files << QDir(folder.path()).relativeFilePath(it.next());
     }
-    const QString path = folder.filePath(QStringLiteral("chamadas.db"));
-    // Every call whose line-ready was handled is there, as it was when the process died.
+    if (lock) {
+        EXPECT_TRUE(catalogueRows(path).empty()) << "the catalogue took no row while locked";
+        lock.reset();
+    }
+
+    // Started again: what the journal held is written first, so every call whose line-ready
+    // was handled is there; then the calls left open are closed from what their files hold.
+    SoakRig rig(busyLines(folder.path()));
+    ASSERT_TRUE(catalogueSettled(rig.form().catalogue()));
     QStringList kept;
     for (const QVariantMap& row :
          catalogueRows(path, "SELECT recording FROM calls WHERE recording IS NOT NULL")) {
@@ -249,9 +280,6 @@ TEST(CatalogueRestart, AKilledLoggerLosesNoCallAndItsOpenCallsAreClosedFromTheir
     files.sort();
     kept.sort();
     EXPECT_EQ(kept, files);
-
-    // Started again: the calls left open are closed from what their files hold.
-    SoakRig rig(busyLines(folder.path()));
     ASSERT_TRUE(waitUntilHashed(path));
     EXPECT_TRUE(catalogueLines(rig).isEmpty());
     int closed = 0;
@@ -277,6 +305,13 @@ TEST(CatalogueRestart, AKilledLoggerLosesNoCallAndItsOpenCallsAreClosedFromTheir
         catalogueRows(path, "SELECT count(*) AS n FROM calls WHERE off_utc IS NULL");
     EXPECT_EQ(stillOpen[0]["n"].toLongLong(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kills, CatalogueRestart,
+                         ::testing::Values(KillCase{"CatalogueWorking", false},
+                                           KillCase{"CatalogueLocked", true}),
+                         [](const ::testing::TestParamInfo<KillCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace calllog

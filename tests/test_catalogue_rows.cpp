@@ -17,6 +17,7 @@ class CatalogueRowTest : public FormFixture {
 
     void fire(int16_t port, int16_t status) { board->sink->OnLoggerEvent(port, status); }
     std::vector<QVariantMap> rows() const {
+        EXPECT_TRUE(catalogueSettled(form->catalogue()));
         return catalogueRows(folder.filePath(QStringLiteral("chamadas.db")));
     }
     QString now() const {

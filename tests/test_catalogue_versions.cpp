@@ -48,6 +48,7 @@ TEST_F(CatalogueFile, ASecondStartKeepsTheRowsAndTheCatalogue) {
     next.start();
     next.lineReady(7, true, QStringLiteral("1133334444"), QStringLiteral("40045000"), QString(),
                    std::nullopt);
+    ASSERT_TRUE(catalogueSettled(&next));
     const auto rows = catalogueRows(database());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], rowsBefore[0]);

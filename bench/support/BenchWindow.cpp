@@ -15,7 +15,7 @@ int fillCallerData(const char* text, char* buffer) {
 
 }  // namespace
 
-BenchWindow::BenchWindow(QString programFolder)
+BenchWindow::BenchWindow(QString programFolder, bool catalogue)
     : programFolder_(programFolder.isEmpty() ? folder_.path() + QLatin1Char('/')
                                              : std::move(programFolder)) {
     auto board = std::make_unique<FakeBoard>();
@@ -27,6 +27,7 @@ BenchWindow::BenchWindow(QString programFolder)
     library.vt_GetE1Number = [](int, char* buffer) { return fillCallerData("40045000", buffer); };
     Platform platform = defaultPlatform(std::move(board), std::move(library));
     platform.programFolder = programFolder_;
+    platform.keepsCatalogue = catalogue;
     form_ = std::make_unique<TForm1Cls>(std::move(platform));
     form_->show();
     processEvents();

@@ -12,10 +12,11 @@ namespace calllog {
 
 // The real window with the machine's clock, shown on the current platform, around a
 // fake board that accepts everything and keeps no record; its program folder is a
-// temporary one unless one is given (with its trailing "/").
+// temporary one unless one is given (with its trailing "/"). Without `catalogue` it keeps
+// no call catalogue, to measure what the catalogue costs.
 class BenchWindow {
   public:
-    explicit BenchWindow(QString programFolder = {});
+    explicit BenchWindow(QString programFolder = {}, bool catalogue = true);
     ~BenchWindow();
 
     TForm1Cls& form() { return *form_; }

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include "catalogue/CatalogueWriter.h"
+
 namespace calllog {
 
 std::vector<QVariantMap> catalogueRows(const QString& databasePath, const char* sql) {
@@ -90,6 +92,19 @@ void turnEventLoop(int ms) {
     while (turning.elapsed() < ms) {
         QCoreApplication::processEvents();
     }
+}
+
+bool catalogueSettled(catalogue::CatalogueWriter* writer, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        if (writer->waitIdle(50)) {
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
 }
 
 QString sha256Of(const QString& path) {

@@ -8,6 +8,10 @@
 
 namespace calllog {
 
+namespace catalogue {
+class CatalogueWriter;
+}
+
 // A catalogue file read through a connection of its own, as another program would: rows as
 // column name to value (text with every character, NUL included; integers as qint64; null
 // as an invalid QVariant).
@@ -22,8 +26,14 @@ bool executeOn(const QString& databasePath, const char* sql, const QStringList& 
 // stopped it) has its hash in the catalogue, or `timeoutMs` passes; false on the timeout.
 bool waitUntilHashed(const QString& databasePath, int timeoutMs = 60'000);
 
-// Runs the event loop for `ms` without sleeping: the catalogue hashes between events.
+// Runs the event loop for `ms` without sleeping: the catalogue's status lines reach the
+// window through it.
 void turnEventLoop(int ms);
+
+// Turns the event loop until the catalogue's thread has written everything the handlers
+// told it and hashed every closed recording, then once more for the status lines it sent;
+// false after `timeoutMs`.
+bool catalogueSettled(catalogue::CatalogueWriter* writer, int timeoutMs = 60'000);
 
 // SHA-256 of a file in lowercase hex.
 QString sha256Of(const QString& path);
