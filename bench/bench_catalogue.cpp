@@ -1,7 +1,8 @@
 // The call catalogue's cost: board events through the real window with the catalogue empty
 // and holding 10 million calls (a six-board site's year), the time of each event that
-// writes a row, the longest the window is held, hashing recordings between events, the
-// writer's start on the large file, and the searches a reader makes on it.
+// writes a row, the longest the window is held (with the large catalogue, while the
+// catalogue's thread hashes recordings left from before), hashing recordings, the writer's
+// start on the large file, and the searches a reader makes on it.
 //   bench_catalogue [--calls N] [--folder DIR]
 // The large catalogue is made once in DIR (default: large-catalogue beside the program,
 // about three minutes and 4 GB for 10 million calls) and reused; each run adds its own
@@ -42,6 +43,10 @@ double median(std::vector<double> values) {
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+QString recordingName(int n) {
+    return QStringLiteral("14/GLogger%1-20240131_140000.wav").arg(n + 1, 2, 10, QLatin1Char('0'));
 }
 
 bool writesARow(const quindarel::LibraryEvent& event) {
@@ -116,6 +121,23 @@ qint64 countCalls(const QString& path) {
     return n;
 }
 
+// How many of the newest `n` recordings' rows have their hash.
+qint64 hashedOfNewest(const QString& path, int n) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT count(sha256) FROM (SELECT sha256 FROM calls WHERE recording"
+                       " LIKE '14/GLogger%' ORDER BY id DESC LIMIT ?1)",
+                       -1, &statement, nullptr);
+    sqlite3_bind_int(statement, 1, n);
+    const qint64 hashed =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return hashed;
+}
+
 void printWindow(const char* at, const WindowFigures& f) {
     const std::string suffix = std::string("_catalogue_") + at;
     printFigure("events_per_s" + suffix, f.eventsPerSecond);
@@ -124,34 +146,68 @@ void printWindow(const char* at, const WindowFigures& f) {
     printFigure("longest_event_or_repaint_ms" + suffix, f.longestEventMs);
 }
 
-// Two-minute stereo recordings, hashed by a writer between events: the rate, and the
-// longest the event loop was held by one turn.
-void measureHashing() {
-    QTemporaryDir folder;
-    const QString programFolder = folder.path() + QLatin1Char('/');
+// Two-minute stereo recordings in the program folder's hour 14, made once; their size.
+qint64 writeRecordings(const QString& programFolder, int files) {
     QDir().mkpath(programFolder + QStringLiteral("14"));
-    constexpr int kFiles = 40;
     constexpr int kFrames = 8000 * 120;
     std::vector<short> audio(static_cast<std::size_t>(kFrames) * 2);
     for (std::size_t i = 0; i < audio.size(); ++i) {
         audio[i] = static_cast<short>((i * 7919) % 20000);
     }
+    qint64 bytes = 0;
+    for (int n = 0; n < files; ++n) {
+        const QString path = programFolder + recordingName(n);
+        if (!QFileInfo::exists(path)) {
+            SF_INFO info{};
+            info.samplerate = 8000;
+            info.channels = 2;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+            sf_writef_short(file, audio.data(), kFrames);
+            sf_close(file);
+        }
+        bytes += QFileInfo(path).size();
+    }
+    return bytes;
+}
+
+// Rows of calls ended with those recordings not hashed yet, as a run killed before it
+// hashed them leaves them: the writer's start finds them and its thread hashes them.
+void leaveUnhashed(const QString& programFolder, int files) {
+    writeRecordings(programFolder, files);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(programFolder + QStringLiteral("chamadas.db")).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO calls (board, slot, port, progress, started_utc, off_utc,"
+                       " local_offset_min, recording, ended_by, revision) VALUES (1, 1, 1, '',"
+                       " '2024-01-31T17:00:00.000Z', '2024-01-31T17:02:00.000Z', -180, ?1,"
+                       " 'line-off', (SELECT max(revision) + 1 FROM calls))",
+                       -1, &insert, nullptr);
+    for (int n = 0; n < files; ++n) {
+        const QByteArray name = recordingName(n).toUtf8();
+        sqlite3_bind_text(insert, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Two-minute stereo recordings hashed by the catalogue's thread: the rate, and the longest
+// the window's event loop was held by one turn meanwhile.
+void measureHashing() {
+    QTemporaryDir folder;
+    const QString programFolder = folder.path() + QLatin1Char('/');
+    constexpr int kFiles = 40;
+    const qint64 bytes = writeRecordings(programFolder, kFiles);
     calllog::catalogue::CatalogueWriter writer(
         programFolder, [] { return QDateTime::currentMSecsSinceEpoch(); }, [](const QString&) {});
     writer.start();
-    qint64 bytes = 0;
     for (int n = 0; n < kFiles; ++n) {
-        const QString path =
-            programFolder +
-            QStringLiteral("14/GLogger%1-20240131_140000.wav").arg(n + 1, 2, 10, QLatin1Char('0'));
-        SF_INFO info{};
-        info.samplerate = 8000;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-        sf_writef_short(file, audio.data(), kFrames);
-        sf_close(file);
-        bytes += QFileInfo(path).size();
+        const QString path = programFolder + recordingName(n);
         writer.lineReady(n + 1, true, QStringLiteral("1133334444"), QStringLiteral("4004"), path,
                          0);
         writer.recordStarted(n + 1);
@@ -274,11 +330,14 @@ int main(int argc, char** argv) {
     printFigure("catalogue_calls_before", static_cast<double>(countCalls(path)));
     printFigure("catalogue_file_mb", static_cast<double>(QFileInfo(path).size()) / 1e6);
     {
+        // A hundred two-minute recordings (380 MB) to hash while the window is measured.
+        leaveUnhashed(large + QLatin1Char('/'), 100);
         const double start = nowSeconds();
         BenchWindow window(large + QLatin1Char('/'));
         printFigure("window_start_ms_catalogue_large", (nowSeconds() - start) * 1e3);
         measureWindow(window, mix);
         printWindow("large", measureWindow(window, mix));
+        printFigure("recordings_hashed_while_measured_of_100", hashedOfNewest(path, 100));
     }
     measureSearches(path);
     measureHashing();

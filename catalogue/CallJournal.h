@@ -60,7 +60,7 @@ class CallJournal {
   private:
     struct Head;
     void close();
-    bool makeNew(int fd, std::uint64_t fileBytes, int* why);
+    static bool makeNew(int fd, std::uint64_t fileBytes, int* why);
     void findEnd();
     std::uint64_t nextLap(std::uint64_t position) const { return (position / ring_ + 1) * ring_; }
     char* at(std::uint64_t position) const { return ring_start_ + position % ring_; }

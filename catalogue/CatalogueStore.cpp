@@ -407,7 +407,7 @@ bool CatalogueStore::commit() {
     }
     if (rc != SQLITE_DONE) {
         const DatabaseError error = db_.error(rc);
-        if (!sqlite3_get_autocommit(db_.handle())) {
+        if (sqlite3_get_autocommit(db_.handle()) == 0) {
             db_.exec("ROLLBACK");
         }
         for (const quint64 key : inserted) {

@@ -80,7 +80,7 @@ TEST_F(CatalogueCalls, AnHourOnTwoBoardsKeepsEveryCallAttemptAndRecording) {
                          row["caller_id"].toString(), row["e1_number"].toString()});
         }
     }
-    EXPECT_GT(shown.size(), 1000u);
+    EXPECT_GT(shown.size(), 1000U);
     EXPECT_EQ(kept, shown);
     EXPECT_EQ(revisions.size(), rows.size());
 

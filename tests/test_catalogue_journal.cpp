@@ -94,7 +94,7 @@ TEST_F(CatalogueJournal, CallsOnlyInTheJournalReachTheCatalogueAtTheNextStart) {
     auto next = writer();
     ASSERT_TRUE(catalogueSettled(next.get()));
     const auto all = rows();
-    ASSERT_EQ(all.size(), 5u);
+    ASSERT_EQ(all.size(), 5U);
     for (int port = 1; port <= 5; ++port) {
         SCOPED_TRACE(port);
         const QVariantMap& row = all[static_cast<std::size_t>(port - 1)];
@@ -152,13 +152,13 @@ TEST_P(CatalogueJournalDamage, OnlyWholeRecordsAreTakenAndNothingBeforeThemIsLos
     {
         CallJournal j;
         ASSERT_TRUE(j.open(journal()));
-        ASSERT_EQ(j.leftRecords(), 15u);
+        ASSERT_EQ(j.leftRecords(), 15U);
         std::uint64_t position = j.committedPosition();
         catalogue::JournalRecord record;
         for (std::uint64_t before = position; j.next(&position, &record); before = position) {
-            lastRecord = static_cast<qint64>(CallJournal::kHeadBytes + before);
+            lastRecord = static_cast<qint64>(CallJournal::kHeadBytes) + static_cast<qint64>(before);
         }
-        end = static_cast<qint64>(CallJournal::kHeadBytes + position);
+        end = static_cast<qint64>(CallJournal::kHeadBytes) + static_cast<qint64>(position);
     }
     QFile file(journal());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -168,7 +168,7 @@ TEST_P(CatalogueJournalDamage, OnlyWholeRecordsAreTakenAndNothingBeforeThemIsLos
     auto next = writer();
     ASSERT_TRUE(catalogueSettled(next.get()));
     auto all = rows();
-    ASSERT_EQ(all.size(), 5u);
+    ASSERT_EQ(all.size(), 5U);
     for (int port = 1; port <= 5; ++port) {
         SCOPED_TRACE(port);
         EXPECT_EQ(all[static_cast<std::size_t>(port - 1)]["ended_by"],
@@ -181,7 +181,7 @@ TEST_P(CatalogueJournalDamage, OnlyWholeRecordsAreTakenAndNothingBeforeThemIsLos
     auto again = writer();
     ASSERT_TRUE(catalogueSettled(again.get()));
     all = rows();
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 6U);
     EXPECT_EQ(all[5]["port"], qint64{9});
     EXPECT_EQ(all[5]["ended_by"], "line-off");
 }
@@ -200,7 +200,7 @@ TEST_F(CatalogueJournal, RecordsReadTwiceAreWrittenOnce) {
         ASSERT_TRUE(catalogueSettled(next.get()));
     }
     const auto written = catalogueRows(database());
-    ASSERT_EQ(written.size(), 5u);
+    ASSERT_EQ(written.size(), 5U);
 
     // The journal as it was before the catalogue took its records, as if the mark of how far
     // the catalogue holds them had not reached the disk.
@@ -212,7 +212,7 @@ TEST_F(CatalogueJournal, RecordsReadTwiceAreWrittenOnce) {
     call(*again, 7);
     ASSERT_TRUE(catalogueSettled(again.get()));
     const auto all = rows();
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 6U);
     EXPECT_EQ(all[5]["port"], qint64{7});
 }
 

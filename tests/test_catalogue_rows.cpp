@@ -47,7 +47,7 @@ TEST_F(CatalogueRowTest, ACallAndAnAttemptWithTheirFacts) {
     fire(9, 23);  // a line-off alone
 
     const std::vector<QVariantMap> all = rows();
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 3U);
     const QVariantMap& call = all[0];
     EXPECT_EQ(call["board"], qint64{1});
     EXPECT_EQ(call["slot"], qint64{5});
@@ -88,7 +88,7 @@ TEST_F(CatalogueRowTest, ACallAndAnAttemptWithTheirFacts) {
     EXPECT_LT(all[1]["revision"].toLongLong(), all[2]["revision"].toLongLong());
     const auto info = catalogueRows(folder.filePath(QStringLiteral("chamadas.db")),
                                     "SELECT value FROM catalogue_info WHERE key = 'catalogue_id'");
-    ASSERT_EQ(info.size(), 1u);
+    ASSERT_EQ(info.size(), 1U);
     EXPECT_EQ(QUuid::fromString(info[0]["value"].toString()).isNull(), false);
 }
 
@@ -98,7 +98,7 @@ TEST_F(CatalogueRowTest, ASecondLineReadyEndsTheFirstCallAndAFailedRecordingKeep
     board->status["RecordFile"] = 14;
     fire(5, 22);
     const std::vector<QVariantMap> all = rows();
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 2U);
     EXPECT_EQ(all[0]["ended_by"], "line-ready");
     EXPECT_EQ(all[0]["off_utc"], now());
     EXPECT_EQ(all[1]["record_status"], qint64{14});
@@ -108,7 +108,7 @@ TEST_F(CatalogueRowTest, ASecondLineReadyEndsTheFirstCallAndAFailedRecordingKeep
 
 TEST_F(CatalogueRowTest, TextsAreStoredExactlyAsRead) {
     const QByteArray fromLibrary[] = {
-        "'; DROP TABLE calls; --", "\"1133\";\"4444\"",
+        "'; DROP TABLE calls; --", R"("1133";"4444")",
         QByteArray(board::kCallerDataSize, '9'),  // fills the buffer, no NUL
         "Jo\xe3o",                                // Windows-1252
     };
@@ -131,7 +131,7 @@ TEST_F(CatalogueRowTest, TextsAreStoredExactlyAsRead) {
         fire(static_cast<int16_t>(i + 1), 22);
     }
     const std::vector<QVariantMap> all = rows();
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 4U);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(all[static_cast<size_t>(i)]["caller_id"].toString(), fromLibraryAsText[i]);
@@ -164,7 +164,7 @@ TEST_P(CatalogueWhateverThePanes, EveryCallIsKept) {
     fire(5, 23);
     board->sink->OnRecordStop(5, 0);
     const std::vector<QVariantMap> all = rows();
-    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.size(), 1U);
     const QVariantMap& call = all[0];
     EXPECT_EQ(call["outcome"], qint64{3});
     EXPECT_EQ(call["direction"], "Entrante");

@@ -38,7 +38,7 @@ TEST_F(CatalogueFile, ASecondStartKeepsTheRowsAndTheCatalogue) {
                                         "SELECT value FROM catalogue_info"
                                         " WHERE key = 'catalogue_id'");
     const auto rowsBefore = catalogueRows(database());
-    ASSERT_EQ(rowsBefore.size(), 2u);
+    ASSERT_EQ(rowsBefore.size(), 2U);
 
     // The next run's writer on the same folder.
     QStringList reported;
@@ -50,7 +50,7 @@ TEST_F(CatalogueFile, ASecondStartKeepsTheRowsAndTheCatalogue) {
                    std::nullopt);
     ASSERT_TRUE(catalogueSettled(&next));
     const auto rows = catalogueRows(database());
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0], rowsBefore[0]);
     EXPECT_EQ(rows[1], rowsBefore[1]);
     EXPECT_EQ(rows[2]["port"], qint64{7});
@@ -86,7 +86,7 @@ TEST_F(CatalogueFile, ANewerCatalogueIsReportedOnceLeftAsItIsAndTheCallsWaitForA
     ASSERT_TRUE(QFile::rename(database(), database() + QStringLiteral(".nova")));
     turnEventLoop(2500);
     const auto rows = catalogueRows(database());
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0]["port"], qint64{5});
     EXPECT_EQ(rows[1]["port"], qint64{6});
     lines = catalogueLines();
