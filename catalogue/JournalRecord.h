@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -87,7 +88,7 @@ struct JournalRecord {
     JournalEvent event = JournalEvent::Wrap;
     bool incoming = false;
     std::optional<int> value;
-    QString texts[kRecordTexts];
+    std::array<QString, kRecordTexts> texts;
 };
 
 JournalRecord readRecord(const char* from);
