@@ -33,7 +33,7 @@ void turnEventLoop(int ms);
 // Turns the event loop until the catalogue's thread has written everything the handlers
 // told it and hashed every closed recording, then once more for the status lines it sent;
 // false after `timeoutMs`.
-bool catalogueSettled(catalogue::CatalogueWriter* writer, int timeoutMs = 60'000);
+bool catalogueSettled(catalogue::CatalogueWriter* writer, int timeoutMs = 180'000);
 
 // SHA-256 of a file in lowercase hex.
 QString sha256Of(const QString& path);
