@@ -194,6 +194,11 @@ bool CatalogueThread::commitBatch() {
         markedPosition_ = readPosition_;
         markedSequence_ = lastSequence_;
     }
+    if (!store_.idle()) {
+        // Before the count: a waiter that sees the records done must not see them settled
+        // while their recordings wait to be hashed.
+        settled_.store(false, std::memory_order_release);
+    }
     done_.fetch_add(std::exchange(taken_, 0), std::memory_order_release);
     return true;
 }
