@@ -88,7 +88,8 @@ struct CallTally::Query {
     qint64 fromMs = std::numeric_limits<qint64>::min();
     qint64 toMs = std::numeric_limits<qint64>::max();
     bool byPart = false;             // the call's numbers hold a part
-    const uint64_t* part = nullptr;  // its calls
+    const uint64_t* part = nullptr;  // its calls: bit id % 64 of word id / 64 * partStride
+    std::size_t partStride = 1;
 };
 
 CallTally::CallTally() = default;
@@ -119,12 +120,13 @@ void CallTally::withMatcher(const Query& query, Visit&& visit) const {
     auto make = [&]<bool kPorts, bool kMinimum, bool kPeriod, bool kPart>() {
         visit(Matcher<kPorts, kMinimum, kPeriod, kPart>{
             query.kinds.data(), kind_.data(), port_.data(), duration_.data(), started_.data(),
-            query.part, query.portA, query.portB, query.minimumMs, query.fromMs, query.toMs});
+            query.part, query.partStride, query.portA, query.portB, query.minimumMs, query.fromMs,
+            query.toMs});
     };
     choose<>(make, {query.ports, query.minimum, query.period, query.byPart});
 }
 
-CallTally::Query CallTally::queryOf(const CallFilter& filter, bool withNumber) const {
+CallTally::Query CallTally::queryOf(const CallFilter& filter, const Found* found) const {
     Query query;
     for (int kind = 0; kind < kKinds; ++kind) {
         const int direction = (kind >> kDirectionShift) & 3;
@@ -172,13 +174,17 @@ CallTally::Query CallTally::queryOf(const CallFilter& filter, bool withNumber) c
             query.toMs = filter.startedTo->toMSecsSinceEpoch();
         }
     }
-    if (withNumber) {
-        const std::optional<int> part = NumberParts::of(filter.number);
-        Q_ASSERT(part || filter.number.trimmed().isEmpty());
-        if (part) {
+    if (found != nullptr) {
+        if (found->many) {
             query.byPart = true;
-            query.part = partCalls_.data() + *part;
+            query.part = found->bits.data();
         }
+    } else if (const std::optional<int> part = NumberParts::of(filter.number)) {
+        query.byPart = true;
+        query.part = partCalls_.data() + *part;
+        query.partStride = NumberParts::kCount;
+    } else {
+        Q_ASSERT(filter.number.trimmed().isEmpty());
     }
     query.everyCall = !query.ports && !query.minimum && !query.period && !query.byPart &&
                       filter.direction == CallFilter::Direction::Any && !filter.outcome;
@@ -301,24 +307,38 @@ void CallTally::sortByStart() {
     sorted_ = true;
 }
 
-void CallTally::orderNewestFirst(std::vector<qint64>& ids) const {
+CallTally::Found CallTally::found(std::vector<qint64> ids) const {
+    Found found;
     std::erase_if(ids, [this](qint64 id) {
         return id <= 0 || static_cast<std::size_t>(id) >= end_ ||
                kind_[static_cast<std::size_t>(id)] == 0;
     });
+    // Sorting many calls newest first (some 100 ns each) would cost more than walking the
+    // tally's own order with a bit for each.
+    if (ids.size() * 512 > static_cast<std::size_t>(calls_)) {
+        found.many = true;
+        found.bits.resize((end_ + 63) / 64);
+        for (const qint64 id : ids) {
+            found.bits[static_cast<std::size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+        }
+        return found;
+    }
     std::sort(ids.begin(), ids.end(), [this](qint64 a, qint64 b) {
         return earlier(static_cast<std::size_t>(b), static_cast<std::size_t>(a));
     });
+    found.newestFirst = std::move(ids);
+    return found;
 }
 
 std::vector<qint64> CallTally::window(const CallFilter& filter, const std::optional<CallKey>& after,
-                                      qint64 offset, int limit,
-                                      const std::vector<qint64>* ids) const {
+                                      qint64 offset, int limit, const Found* among) const {
     std::vector<qint64> found;
-    Query query = queryOf(filter, ids == nullptr);
+    Query query = queryOf(filter, among);
     if (query.nothing || limit <= 0) {
         return found;
     }
+    const std::vector<qint64>* ids =
+        among != nullptr && !among->many ? &among->newestFirst : nullptr;
     const qint64 skip = after ? 0 : offset;
     const qint64 afterMs = after ? after->startedUtc.toMSecsSinceEpoch() : 0;
     if (ids != nullptr) {
@@ -398,13 +418,14 @@ SearchSummary CallTally::scanIds(const Query& query, std::size_t first, std::siz
     return summary;
 }
 
-SearchSummary CallTally::summarize(const CallFilter& filter, const std::vector<qint64>* ids) const {
-    Query query = queryOf(filter, ids == nullptr);
+SearchSummary CallTally::summarize(const CallFilter& filter, const Found* found) const {
+    Query query = queryOf(filter, found);
     SearchSummary summary;
     if (query.nothing) {
         return summary;
     }
-    if (ids != nullptr) {
+    if (found != nullptr && !found->many) {
+        const std::vector<qint64>* ids = &found->newestFirst;
         withMatcher(query, [&](const auto& match) {
             for (qint64 id : *ids) {
                 if (id > 0 && static_cast<std::size_t>(id) < end_) {

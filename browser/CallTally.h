@@ -47,22 +47,28 @@ class CallTally {
     static bool readsNumber(const CallFilter& filter) {
         return filter.number.trimmed().isEmpty() || NumberParts::of(filter.number).has_value();
     }
-    // The count and talk time of the calls the filter matches. When `ids` is given, only those
-    // calls are looked at (the ones the number search found) and the filter's number is not;
-    // else its number part is one readsNumber() takes.
-    SearchSummary summarize(const CallFilter& filter, const std::vector<qint64>* ids) const;
+    // The calls that a search of the trigram index found, kept as the tally walks them best:
+    // a few as their ids newest first, many as a bit by id.
+    struct Found {
+        bool many = false;
+        std::vector<qint64> newestFirst;  // when few; unknown ids left out
+        std::vector<uint64_t> bits;       // when many: bit id % 64 of word id / 64
+    };
+    Found found(std::vector<qint64> ids) const;
+    // The count and talk time of the calls the filter matches. When `found` is given, only
+    // those calls are looked at and the filter's number is not; else its number part is one
+    // readsNumber() takes.
+    SearchSummary summarize(const CallFilter& filter, const Found* found) const;
 
     // The calls in newest-first order, once every call has been put: sorts them, and keeps
     // them in order as calls are put after.
     void sortByStart();
     bool sorted() const { return sorted_; }
     // Up to `limit` ids of the calls the filter matches, newest first: those after `after`,
-    // else from the `offset`-th match on. With `ids` (ordered newest first by
-    // orderNewestFirst), only among those, as summarize(). Needs sorted().
+    // else from the `offset`-th match on; with `among`, only among those, as summarize().
+    // Needs sorted().
     std::vector<qint64> window(const CallFilter& filter, const std::optional<CallKey>& after,
-                               qint64 offset, int limit, const std::vector<qint64>* ids) const;
-    // Known ids in the order window() walks them; unknown ones dropped.
-    void orderNewestFirst(std::vector<qint64>& ids) const;
+                               qint64 offset, int limit, const Found* among) const;
 
     // ISO 8601 UTC with milliseconds as the catalogue writes it, in ms since 1970; nothing
     // when the text is not in that form.
@@ -70,8 +76,9 @@ class CallTally {
 
   private:
     struct Query;
-    // The filter as plain numbers for a walk; its number part read only when `withNumber`.
-    Query queryOf(const CallFilter& filter, bool withNumber) const;
+    // The filter as plain numbers for a walk: its number part from the tally's bitmaps, or
+    // from `found` when given.
+    Query queryOf(const CallFilter& filter, const Found* found) const;
     // Calls `visit` with the test of a call against the query, made for the fields it uses.
     template <typename Visit>
     void withMatcher(const Query& query, Visit&& visit) const;

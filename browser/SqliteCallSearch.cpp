@@ -407,22 +407,23 @@ bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
     return tally_ && tally_->sorted();
 }
 
-const std::vector<qint64>* SqliteCallSearch::idsOfNumber(const CallFilter& filter) {
+const CallTally::Found* SqliteCallSearch::foundOfNumber(const CallFilter& filter) {
     const QString number = filter.number.trimmed();
-    return number.size() >= 3 ? &numberIds(number) : nullptr;
+    return number.size() >= 3 ? &numberFound(number) : nullptr;
 }
 
 SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
     if (!tallyAnswers(filter)) {
         return summarizeBySql(filter);
     }
-    return tally_->summarize(filter, idsOfNumber(filter));
+    return tally_->summarize(filter, foundOfNumber(filter));
 }
 
-const std::vector<qint64>& SqliteCallSearch::numberIds(const QString& number) {
-    if (number == numberFound_ && numberRevision_ == tallyRevision_) {
-        return numberIds_;
+const CallTally::Found& SqliteCallSearch::numberFound(const QString& number) {
+    if (number == numberSearched_ && numberRevision_ == tallyRevision_) {
+        return numberFound_;
     }
+    numberRevision_ = -1;
     // Straight through SQLite: the driver's value per row costs more than the search.
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
     sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
@@ -439,21 +440,20 @@ const std::vector<qint64>& SqliteCallSearch::numberIds(const QString& number) {
     const QByteArray bound = (QLatin1Char('"') + phrase + QLatin1Char('"')).toUtf8();
     sqlite3_bind_text(statement, 1, bound.constData(), static_cast<int>(bound.size()),
                       SQLITE_TRANSIENT);
-    numberIds_.clear();
+    std::vector<qint64> ids;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        numberIds_.push_back(sqlite3_column_int64(statement, 0));
+        ids.push_back(sqlite3_column_int64(statement, 0));
     }
     sqlite3_finalize(statement);
     if (step != SQLITE_DONE) {
-        numberRevision_ = -1;
         throw CatalogueError(
             QStringLiteral("O catálogo %1 não pôde ser lido (índice de números).").arg(path_));
     }
-    tally_->orderNewestFirst(numberIds_);
-    numberFound_ = number;
+    numberFound_ = tally_->found(std::move(ids));
+    numberSearched_ = number;
     numberRevision_ = tallyRevision_;
-    return numberIds_;
+    return numberFound_;
 }
 
 std::vector<CallRecord> SqliteCallSearch::rowsById(const std::vector<qint64>& ids) {
@@ -506,7 +506,7 @@ std::vector<CallRecord> SqliteCallSearch::window(const CallFilter& filter,
     if (!tallyAnswers(filter)) {
         return windowBySql(filter, after, offset, limit);
     }
-    return rowsById(tally_->window(filter, after, offset, limit, idsOfNumber(filter)));
+    return rowsById(tally_->window(filter, after, offset, limit, foundOfNumber(filter)));
 }
 
 std::vector<CallRecord> SqliteCallSearch::windowBySql(const CallFilter& filter,

@@ -53,10 +53,10 @@ class SqliteCallSearch final : public CallSearch {
     bool tallyAnswers(const CallFilter& filter);
     // The calls the trigram index finds for a part of three characters or more; null for a
     // shorter part, which the tally reads itself.
-    const std::vector<qint64>* idsOfNumber(const CallFilter& filter);
-    // The calls whose numbers hold a part of three characters or more, newest first, by the
-    // trigram index; kept until the tally moves on.
-    const std::vector<qint64>& numberIds(const QString& number);
+    const CallTally::Found* foundOfNumber(const CallFilter& filter);
+    // The calls whose numbers hold a part of three characters or more, by the trigram index;
+    // kept until the tally moves on.
+    const CallTally::Found& numberFound(const QString& number);
     // The rows of those calls, in that order.
     std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);
     void loadTally();
@@ -73,9 +73,9 @@ class SqliteCallSearch final : public CallSearch {
     bool loadDone_ = false;
     std::unique_ptr<CallTally> tally_;  // the searching thread's, once handed over
     qint64 tallyRevision_ = 0;
-    QString numberFound_;
+    QString numberSearched_;
     qint64 numberRevision_ = -1;
-    std::vector<qint64> numberIds_;
+    CallTally::Found numberFound_;
 };
 
 }  // namespace calllog::browser

@@ -35,6 +35,7 @@ struct Matcher {
     const int32_t* duration;
     const qint64* started;
     const uint64_t* part;
+    std::size_t partStride;
     uint16_t portA;
     uint16_t portB;
     int32_t minimumMs;
@@ -54,7 +55,7 @@ struct Matcher {
             ok &= static_cast<unsigned>(started[at] >= fromMs && started[at] <= toMs);
         }
         if constexpr (kPart) {
-            ok &= static_cast<unsigned>((part[at / 64 * NumberParts::kCount] >> (at % 64)) & 1U);
+            ok &= static_cast<unsigned>((part[at / 64 * partStride] >> (at % 64)) & 1U);
         }
         return static_cast<uint8_t>(kinds[kind[at]] & (0U - ok));
     }
