@@ -59,6 +59,31 @@ struct Matcher {
         }
         return static_cast<uint8_t>(kinds[kind[at]] & (0U - ok));
     }
+    // Whether the query matches the call, each field tested only while the others pass: a
+    // walk that stops at its window's last row is mostly among calls that do not match.
+    bool matches(std::size_t at) const {
+        if constexpr (kPorts) {
+            if (port[at] != portA && port[at] != portB) {
+                return false;
+            }
+        }
+        if constexpr (kMinimum) {
+            if (duration[at] < minimumMs) {
+                return false;
+            }
+        }
+        if constexpr (kPeriod) {
+            if (started[at] < fromMs || started[at] > toMs) {
+                return false;
+            }
+        }
+        if constexpr (kPart) {
+            if (((part[at / 64 * partStride] >> (at % 64)) & 1U) == 0) {
+                return false;
+            }
+        }
+        return (kinds[kind[at]] & kMatch) != 0;
+    }
     // What the call adds to the count and the talk time when it matches; no branch, since
     // whether a call matches is as good as random.
     void add(std::size_t at, SearchSummary& summary) const {
@@ -98,7 +123,7 @@ void walkNewestFirst(const Match& match, const int32_t* order, std::ptrdiff_t be
     for (std::ptrdiff_t at = from; at > begin && static_cast<int>(found.size()) < limit;) {
         --at;
         const auto call = static_cast<std::size_t>(order[at]);
-        if ((match(call) & kMatch) == 0) {
+        if (!match.matches(call)) {
             continue;
         }
         if (skip > 0) {
