@@ -292,8 +292,10 @@ void CatalogueStore::queueUnhashed() {
 
 void CatalogueStore::replaceCorrupt() {
     db_.close();
-    const QString stamp = QDateTime::fromMSecsSinceEpoch(lastEventMs_, Qt::UTC)
-                              .toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The time of the last call event, or the machine's before the first.
+    const qint64 when = lastEventMs_ != 0 ? lastEventMs_ : QDateTime::currentMSecsSinceEpoch();
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(when, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path_ + QStringLiteral(".corrompido-") + stamp;
     for (int n = 2; QFile::exists(aside); ++n) {
         aside = path_ + QStringLiteral(".corrompido-%1-%2").arg(stamp).arg(n);
