@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/RecordingPath.h"
+#include "tests/support/CatalogueRows.h"
 #include "tests/support/FormFixture.h"
 
 namespace calllog {
@@ -118,6 +119,9 @@ TEST_F(RecordingPlaceTest, EveryLineReadyMakesTheFolderAgainWithItsParents) {
     ASSERT_TRUE(QDir(programFolder() + "14").removeRecursively());
     board->sink->OnLoggerEvent(5, 22);
     EXPECT_TRUE(QDir(programFolder() + "14").exists());
+    // The catalogue's thread writes beside the hour folders: once it has written what the
+    // line-readies told it, the whole folder can go.
+    ASSERT_TRUE(catalogueSettled(form->catalogue()));
     ASSERT_TRUE(QDir(programFolder()).removeRecursively());
     board->sink->OnLoggerEvent(5, 22);
     EXPECT_TRUE(QDir(programFolder() + "14").exists());
