@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include "browser/CatalogueError.h"
+#include "browser/PostgresCallSearchCounts.h"
+#include "browser/PostgresCallSearchTerms.h"
 #include "central/CentralError.h"
 #include "central/CentralSchema.h"
 
@@ -11,6 +13,16 @@ namespace calllog::browser {
 namespace {
 
 using central::PgParams;
+using postgres::addCallTerms;
+using postgres::addPeriodTerms;
+using postgres::addSharedTerms;
+using postgres::countsPerDay;
+using postgres::durationCounts;
+using postgres::kCallColumns;
+using postgres::kTalk;
+using postgres::midnightUtc;
+using postgres::Terms;
+using postgres::timeText;
 
 // The columns in CallRecord's order; times as milliseconds since the epoch.
 const char* const kColumns =
@@ -19,131 +31,6 @@ const char* const kColumns =
     " (extract(epoch FROM ready_utc) * 1000)::bigint,"
     " (extract(epoch FROM off_utc) * 1000)::bigint, local_offset_min, duration_ms, recording,"
     " bytes, sha256, ended_by, source, source_detail, revision";
-
-const char* const kTalk = "coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)";
-
-std::string timeText(const QDateTime& time) {
-    return time.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
-
-// WHERE terms and the values they bind, numbered as they come in one statement: terms for
-// two parts of a statement share its values.
-class Terms {
-  public:
-    explicit Terms(PgParams& params) : params_(params) {}
-    std::string bind(std::string value) {
-        params_.emplace_back(std::move(value));
-        return "$" + std::to_string(params_.size());
-    }
-    void add(const std::string& term) { terms_.push_back(term); }
-    std::string joined() const {
-        std::string text;
-        for (const std::string& term : terms_) {
-            text += text.empty() ? "" : " AND ";
-            text += term;
-        }
-        return text.empty() ? "true" : text;
-    }
-
-  private:
-    std::vector<std::string> terms_;
-    PgParams& params_;
-};
-
-// How the outcome classes read on a table: the calls' own columns or the tally's.
-struct OutcomeColumns {
-    const char* answered;
-    const char* ended;
-    const char* noProgress;
-};
-constexpr OutcomeColumns kCallColumns = {"ready_utc IS NOT NULL", "off_utc IS NOT NULL",
-                                         "outcome IS NULL"};
-constexpr OutcomeColumns kTallyColumns = {"answered", "ended", "outcome = 0"};
-
-std::string outcomeTerm(CallOutcome outcome, const OutcomeColumns& on) {
-    const std::string notAnswered = std::string("NOT (") + on.answered + ")";
-    switch (outcome) {
-        case CallOutcome::Answered:
-            return on.answered;
-        case CallOutcome::Busy:
-            return "(" + notAnswered + " AND outcome = 2)";
-        case CallOutcome::Vacant:
-            return "(" + notAnswered + " AND outcome = 7)";
-        case CallOutcome::Congestion:
-            return "(" + notAnswered + " AND outcome = 4)";
-        case CallOutcome::NoAnswer:
-            return "(" + notAnswered + " AND " + on.ended + " AND outcome IN (1, 3, 5, 6))";
-        case CallOutcome::Cut:
-            return "(" + notAnswered + " AND " + on.ended + " AND " + on.noProgress + ")";
-        case CallOutcome::InProgress:
-            return "(" + notAnswered + " AND NOT (" + on.ended + ") AND " + on.noProgress + ")";
-    }
-    return "true";
-}
-
-// An ILIKE pattern that finds the text anywhere, its own %, _ and \ taken literally.
-std::string containing(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return (QLatin1Char('%') + escaped + QLatin1Char('%')).toStdString();
-}
-
-// The filter's terms that both tables hold: logger, direction, outcome.
-void addSharedTerms(const CallFilter& filter, const OutcomeColumns& on, Terms& terms) {
-    if (!filter.logger.isEmpty()) {
-        terms.add("logger = " + terms.bind(filter.logger.toStdString()));
-    }
-    if (filter.direction != CallFilter::Direction::Any) {
-        terms.add("direction = " + terms.bind(filter.direction == CallFilter::Direction::Incoming
-                                                  ? "Entrante"
-                                                  : "Sainte"));
-    }
-    if (filter.outcome) {
-        terms.add(outcomeTerm(*filter.outcome, on));
-    }
-}
-
-// The terms only the calls hold.
-void addCallTerms(const CallFilter& filter, Terms& terms) {
-    if (filter.port) {
-        terms.add("port = " + terms.bind(std::to_string(*filter.port)) + "::bigint");
-    }
-    if (filter.channel) {
-        terms.add("port IN (" + terms.bind(std::to_string(*filter.channel)) + "::bigint, " +
-                  terms.bind(std::to_string(*filter.channel + 30)) + "::bigint)");
-    }
-    const QString number = filter.number.trimmed();
-    if (!number.isEmpty()) {
-        const std::string pattern = terms.bind(containing(number));
-        terms.add("(caller_id ILIKE " + pattern + " OR e1_number ILIKE " + pattern +
-                  " OR caller_id_reported ILIKE " + pattern + ")");
-    }
-    if (filter.minimumSeconds) {
-        terms.add("duration_ms >= " +
-                  terms.bind(std::to_string(static_cast<qint64>(*filter.minimumSeconds) * 1000)) +
-                  "::bigint");
-    }
-}
-
-void addPeriodTerms(const CallFilter& filter, Terms& terms) {
-    if (filter.startedFrom) {
-        terms.add("started_utc >= " + terms.bind(timeText(*filter.startedFrom)) + "::timestamptz");
-    }
-    if (filter.startedTo) {
-        terms.add("started_utc <= " + terms.bind(timeText(*filter.startedTo)) + "::timestamptz");
-    }
-}
-
-bool tallyAnswers(const CallFilter& filter) {
-    return !filter.port && !filter.channel && filter.number.trimmed().isEmpty() &&
-           !filter.minimumSeconds;
-}
-
-QDateTime midnightUtc(const QDate& day) {
-    return {day, QTime(0, 0), Qt::UTC};
-}
 
 qint64 integerAt(PGresult* result, int row, int column) {
     return PQgetisnull(result, row, column) != 0
@@ -262,71 +149,17 @@ SearchSummary PostgresCallSearch::summarizeByRows(const CallFilter& filter) {
     return {integerAt(result.get(), 0, 0), integerAt(result.get(), 0, 1)};
 }
 
-namespace {
-
-// The filter's calls counted per day (UTC) with their talk time, as (day, n, t): whole days
-// from the tally, the part of a period's first and last day from the calls. Empty when the
-// tally cannot answer the filter, or the period lies within one day.
-std::optional<std::string> countsPerDay(const CallFilter& filter, PgParams& params) {
-    if (!tallyAnswers(filter)) {
-        return std::nullopt;
-    }
-    // Whole days: [firstDay, endDay).
-    std::optional<QDate> firstDay;
-    std::optional<QDate> endDay;
-    if (filter.startedFrom) {
-        const QDateTime from = filter.startedFrom->toUTC();
-        firstDay = from == midnightUtc(from.date()) ? from.date() : from.date().addDays(1);
-    }
-    if (filter.startedTo) {
-        endDay = filter.startedTo->toUTC().addMSecs(1).date();
-    }
-    if (firstDay && endDay && *firstDay >= *endDay) {
-        return std::nullopt;
-    }
-    Terms tally(params);
-    if (firstDay) {
-        tally.add("day >= " + tally.bind(firstDay->toString(Qt::ISODate).toStdString()) + "::date");
-    } else if (endDay) {
-        tally.add("day > '-infinity'::date");  // no call whose start could not be read
-    }
-    if (endDay) {
-        tally.add("day < " + tally.bind(endDay->toString(Qt::ISODate).toStdString()) + "::date");
-    }
-    addSharedTerms(filter, kTallyColumns, tally);
-    std::string sql = "SELECT day, calls, talk_ms FROM calls_tally WHERE " + tally.joined();
-    Terms edges(params);
-    std::string either;
-    if (firstDay) {
-        either += "(started_utc >= " + edges.bind(timeText(*filter.startedFrom)) +
-                  "::timestamptz AND started_utc < " +
-                  edges.bind(timeText(midnightUtc(*firstDay))) + "::timestamptz)";
-    }
-    if (endDay) {
-        either += either.empty() ? "" : " OR ";
-        either += "(started_utc >= " + edges.bind(timeText(midnightUtc(*endDay))) +
-                  "::timestamptz AND started_utc <= " + edges.bind(timeText(*filter.startedTo)) +
-                  "::timestamptz)";
-    }
-    if (!either.empty()) {
-        edges.add("(" + either + ")");
-        addSharedTerms(filter, kCallColumns, edges);
-        sql += std::string(" UNION ALL SELECT (started_utc AT TIME ZONE 'UTC')::date, count(*), ") +
-               kTalk + " FROM calls WHERE " + edges.joined() + " GROUP BY 1";
-    }
-    return "SELECT day, n, t FROM (" + sql + ") AS parts (day, n, t)";
-}
-
-}  // namespace
-
 SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
     PgParams params;
-    const std::optional<std::string> perDay = countsPerDay(filter, params);
-    if (!perDay) {
+    std::optional<std::string> parts = countsPerDay(filter, params);
+    if (!parts) {
+        parts = durationCounts(filter, params);
+    }
+    if (!parts) {
         return summarizeByRows(filter);
     }
     const central::PgResult result = run(
-        "SELECT coalesce(sum(n), 0), coalesce(sum(t), 0) FROM (" + *perDay + ") AS days", params);
+        "SELECT coalesce(sum(n), 0), coalesce(sum(t), 0) FROM (" + *parts + ") AS counted", params);
     return {integerAt(result.get(), 0, 0), integerAt(result.get(), 0, 1)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include "central/CountTables.h"
 #include "central/PgConnection.h"
 #include "central/ShippedColumns.h"
 
@@ -106,24 +107,6 @@ std::vector<std::string> version1() {
     };
 }
 
-// The tally's key of a row of `rows`: its logger, its day (UTC; -infinity for a call whose
-// start could not be read), direction, whether answered and ended, its last progress.
-const char* const kTallyKey =
-    "logger, coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date),"
-    " coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL, coalesce(outcome, 0)";
-const char* const kTallyColumns = "logger, day, direction, answered, ended, outcome";
-
-// Adds `rows` (calls with a column `sign`, 1 or -1) into the tally.
-std::string addToTally(const std::string& rows) {
-    return std::string("INSERT INTO public.calls_tally (") + kTallyColumns +
-           ", calls, talk_ms) SELECT " + kTallyKey +
-           ", sum(sign), sum(sign * CASE WHEN ready_utc IS NOT NULL"
-           " THEN coalesce(duration_ms, 0) ELSE 0 END) FROM (" +
-           rows + ") AS changed GROUP BY " + kTallyKey + " ON CONFLICT (" + kTallyColumns +
-           ") DO UPDATE SET calls = calls_tally.calls + EXCLUDED.calls,"
-           " talk_ms = calls_tally.talk_ms + EXCLUDED.talk_ms;";
-}
-
 // Version 2: a surrogate key for the browser, which lists calls of every logger in one
 // order; the searches' indexes in that order; and the calls counted per logger, day,
 // direction and outcome, kept by the server itself, so that a search's count over millions of
@@ -143,11 +126,7 @@ std::vector<std::string> version2() {
         " direction text NOT NULL, answered boolean NOT NULL, ended boolean NOT NULL,"
         " outcome bigint NOT NULL, calls bigint NOT NULL, talk_ms bigint NOT NULL,"
         " PRIMARY KEY (logger, day, direction, answered, ended, outcome))",
-        "INSERT INTO calls_tally (" + std::string(kTallyColumns) + ", calls, talk_ms) SELECT " +
-            kTallyKey +
-            ", count(*), coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)"
-            " FROM calls GROUP BY " +
-            kTallyKey,
+        fillTally(),
         // The owner's rights, so that the shippers' roles need none on the tally; a fixed
         // search path, so that no one's objects stand in for these.
         "CREATE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
@@ -208,6 +187,10 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
     }
     if (fromVersion < 3) {
         const std::vector<std::string> next = version3();
+        statements.insert(statements.end(), next.begin(), next.end());
+    }
+    if (fromVersion < 4) {
+        const std::vector<std::string> next = countTablesVersion4();
         statements.insert(statements.end(), next.begin(), next.end());
     }
     return statements;

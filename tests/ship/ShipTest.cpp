@@ -179,25 +179,54 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShipTest::tallyMatchesCalls() {
-    const QString key = QStringLiteral(
-        "logger, coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date),"
-        " coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL,"
+::testing::AssertionResult ShipTest::countsMatchCalls() {
+    const QString outcome = QStringLiteral(
+        "coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL,"
         " coalesce(outcome, 0)");
-    const QString counted =
-        QStringLiteral(
-            "SELECT %1, count(*), coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN"
-            " duration_ms END), 0) FROM calls GROUP BY %1")
-            .arg(key);
-    const QString kept = QStringLiteral(
-        "SELECT logger, day, direction, answered, ended, outcome, calls, talk_ms"
-        " FROM calls_tally WHERE calls <> 0");
-    const QString differing =
-        QStringLiteral("SELECT count(*) FROM ((%1 EXCEPT %2) UNION ALL (%2 EXCEPT %1)) AS d")
-            .arg(counted, kept);
-    const QString found = centralValue(differing);
-    if (found != QLatin1String("0")) {
-        return ::testing::AssertionFailure() << "groups differing: " << found.toStdString();
+    const QString day =
+        QStringLiteral("coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date)");
+    const QString talk =
+        QStringLiteral("coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)");
+    // Each count worked out here its own way: the digits by the search's own test of a
+    // number part, every one- and two-digit string against every call.
+    const struct {
+        const char* table;
+        QString key;
+        QString counted;
+    } tables[] = {
+        {"calls_tally", QStringLiteral("logger, day, direction, answered, ended, outcome"),
+         QStringLiteral("SELECT logger, %1, %2, count(*), %3 FROM calls GROUP BY logger, %1, %2")
+             .arg(day, outcome, talk)},
+        {"calls_digits_tally",
+         QStringLiteral("digits, logger, day, direction, answered, ended, outcome"),
+         QStringLiteral(
+             "SELECT digits, logger, %1, %2, count(*), %3 FROM calls JOIN"
+             " (SELECT generate_series(0, 9)::text UNION ALL"
+             " SELECT lpad(generate_series(0, 99)::text, 2, '0')) AS parts (digits)"
+             " ON caller_id LIKE '%' || digits || '%' OR e1_number LIKE '%' || digits || '%'"
+             " OR caller_id_reported LIKE '%' || digits || '%'"
+             " GROUP BY digits, logger, %1, %2")
+             .arg(day, outcome, talk)},
+        {"calls_duration_tally",
+         QStringLiteral("seconds, logger, month, direction, answered, ended, outcome"),
+         QStringLiteral(
+             "SELECT greatest(floor(duration_ms / 1000.0), -1)::bigint, logger,"
+             " coalesce(date_trunc('month', started_utc AT TIME ZONE 'UTC')::date,"
+             " '-infinity'::date), %1, count(*), %2 FROM calls WHERE duration_ms IS NOT NULL"
+             " GROUP BY 1, 2, 3, %1")
+             .arg(outcome, talk)},
+    };
+    for (const auto& table : tables) {
+        const QString kept = QStringLiteral("SELECT %1, calls, talk_ms FROM %2 WHERE calls <> 0")
+                                 .arg(table.key, QLatin1String(table.table));
+        const QString differing =
+            QStringLiteral("SELECT count(*) FROM ((%1 EXCEPT %2) UNION ALL (%2 EXCEPT %1)) AS d")
+                .arg(table.counted, kept);
+        const QString found = centralValue(differing);
+        if (found != QLatin1String("0")) {
+            return ::testing::AssertionFailure()
+                   << table.table << ": groups differing: " << found.toStdString();
+        }
     }
     return ::testing::AssertionSuccess();
 }

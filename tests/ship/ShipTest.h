@@ -50,8 +50,9 @@ class ShipTest : public ::testing::Test {
     std::vector<RowText> centralRows(const QString& logger, const QString& catalogueId);
     // Waits until the server holds the catalogue's last revision, then compares every row.
     ::testing::AssertionResult caughtUp(const QString& logger, CatalogueFixture& catalogue);
-    // The server's count of calls per logger, day, direction and outcome against the rows.
-    ::testing::AssertionResult tallyMatchesCalls();
+    // The server's counts of calls (per logger, day, direction and outcome; the same per
+    // digit part; per month and second of duration) against the rows.
+    ::testing::AssertionResult countsMatchCalls();
     qint64 centralCount(const QString& where = QStringLiteral("true"));
     QString centralValue(const QString& sql);
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);

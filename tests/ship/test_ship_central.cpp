@@ -27,7 +27,7 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 3")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -124,7 +124,7 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(result.code, ExitCode::Refused);
     EXPECT_TRUE(result.lines.contains(QStringLiteral(
-        "o catálogo central é de uma versão mais nova que a 3 que este programa conhece")))
+        "o catálogo central é de uma versão mais nova que a 4 que este programa conhece")))
         << result.lines.join('\n').toStdString();
 }
 
@@ -150,7 +150,7 @@ TEST_F(ShipTest, TheServersCountOfCallsFollowsEveryWriteOfTheRows) {
     sala1->addCalls(300);
     sala2->addCalls(40);
     ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
 
     for (qint64 id = 1; id <= 300; id += 7) {
         sala1->endCall(id);
@@ -158,13 +158,13 @@ TEST_F(ShipTest, TheServersCountOfCallsFollowsEveryWriteOfTheRows) {
     sala1->setHash(8, kHash);
     ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
     ASSERT_EQ(shipOnce(QStringLiteral("sala2")).code, ExitCode::Done);
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
 
     // Everything delivered again changes no row, so no count either.
     ASSERT_TRUE(server.run(QStringLiteral("central"),
                            QStringLiteral("UPDATE ship_positions SET revision = 0")));
     ASSERT_EQ(shipOnce(QStringLiteral("sala1")).code, ExitCode::Done);
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT sum(calls) FROM calls_tally")).toLongLong(), 340);
 
     // An administrator's own changes count too.
@@ -174,7 +174,19 @@ TEST_F(ShipTest, TheServersCountOfCallsFollowsEveryWriteOfTheRows) {
     ASSERT_TRUE(server.run(QStringLiteral("central"),
                            QStringLiteral("UPDATE calls SET duration_ms = 1000, ready_utc ="
                                           " started_utc WHERE id < 5")));
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
+    // Durations, numbers and starts changed: a call leaves its second, digits and month.
+    for (const char* sql : {
+             "UPDATE calls SET duration_ms = id * 1237 % 400000 WHERE id % 3 = 0",
+             "UPDATE calls SET caller_id = '+55 (11) 7' || id, e1_number = NULL WHERE id % 4 = 0",
+             "UPDATE calls SET caller_id_reported = '0800' || id WHERE id % 5 = 0",
+             "UPDATE calls SET started_utc = started_utc - interval '40 days' WHERE id % 6 = 0",
+             "UPDATE calls SET ready_utc = NULL, outcome = 2 WHERE id % 7 = 0",
+         }) {
+        ASSERT_TRUE(server.run(QStringLiteral("central"), QString::fromLatin1(sql)))
+            << server.error().toStdString();
+    }
+    EXPECT_TRUE(countsMatchCalls());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT sum(calls) FROM calls_tally")).toLongLong(), 290);
 }
 
@@ -203,9 +215,52 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 3")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
               QStringLiteral("120"));
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
+}
+
+TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) {
+    auto catalogue = makeCatalogue(QStringLiteral("sala1"));
+    catalogue->addCalls(150);
+    for (qint64 id = 1; id <= 150; id += 4) {
+        catalogue->endCall(id);
+    }
+    // The third version's schema and rows, as its shipper wrote them.
+    const auto all = calllog::central::migrationsFrom(0);
+    const auto later = calllog::central::migrationsFrom(3);
+    {
+        PgConnection connection(centralConninfo());
+        for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
+            connection.exec(all[i]);
+        }
+        CatalogueReader reader(cataloguePath(QStringLiteral("sala1")));
+        QString detail;
+        ASSERT_EQ(reader.open(&detail), CatalogueReader::State::Ready);
+        CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
+                             catalogue->id());
+        writer.ship(reader.rowsAfter(0, 1000));
+        // Durations and numbers of every kind, as the rows hold them before the new counts.
+        connection.exec(
+            "UPDATE calls SET duration_ms = id * 7919 % 400000, caller_id_reported = '0' || id"
+            " WHERE id % 3 = 0");
+    }
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT version FROM calllog_schema")),
+              QStringLiteral("3"));
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT to_regclass('calls_digits_tally') IS NULL")),
+              QStringLiteral("t"));
+
+    catalogue->addCalls(20);
+    catalogue->endCall(2);
+    const auto result = shipOnce(QStringLiteral("sala1"));
+    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.lines.contains(
+        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
+    EXPECT_EQ(centralCount(), 170);
+    EXPECT_GT(
+        centralValue(QStringLiteral("SELECT sum(calls) FROM calls_duration_tally")).toLongLong(),
+        0);
+    EXPECT_TRUE(countsMatchCalls());
 }

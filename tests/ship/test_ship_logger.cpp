@@ -81,7 +81,7 @@ TEST_F(ShipTest, WhatTheLoggerWritesIsShippedAsItWritesIt) {
     })) << output(*shipper).toStdString();
     EXPECT_EQ(centralCount(QStringLiteral("off_utc IS NULL")), 10);
     EXPECT_EQ(centralCount(QStringLiteral("caller_id_reported IS NOT NULL")), 75);
-    EXPECT_TRUE(tallyMatchesCalls());
+    EXPECT_TRUE(countsMatchCalls());
     stopShipper(*shipper);
     EXPECT_EQ(shipper->exitCode(), 0);
 }

@@ -108,6 +108,14 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
         "DELETE FROM calls",
         "INSERT INTO ship_positions (logger, catalogue_id, host, revision)"
         " VALUES ('sala1', gen_random_uuid(), 'x', 1)",
+        // The counts are the server's own, written by its triggers alone.
+        "UPDATE calls_tally SET calls = calls + 1",
+        "INSERT INTO calls_digits_tally VALUES ('7', 'sala2', '2024-01-31', '', true, true, 1,"
+        " 1000, 0)",
+        "UPDATE calls_digits_tally SET calls = 0 WHERE logger = 'sala2'",
+        "DELETE FROM calls_duration_tally",
+        "INSERT INTO calls_duration_tally VALUES (60, 'sala1', '2024-01-01', '', true, true, 1,"
+        " 1, 60000)",
     };
     for (const char* sql : refused) {
         try {
@@ -119,6 +127,12 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
     }
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), sala1->id()).size(), 10U);
     EXPECT_EQ(centralCount(QStringLiteral("caller_id = 'x'")), 0);
+    // What sala2's role shipped is counted, through the triggers' own rights.
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT sum(calls) FROM calls_digits_tally"
+                                          " WHERE logger = 'sala2' AND digits = '1'"))
+                  .toLongLong(),
+              10);
+    EXPECT_TRUE(countsMatchCalls());
 }
 
 TEST_F(ShipTest, ALoggersRoleOnAnEmptyServerWaitsForTheAdministratorsFirstStart) {

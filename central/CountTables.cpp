@@ -1,0 +1,158 @@
+#include "central/CountTables.h"
+
+#include <vector>
+
+#include "central/CentralSchema.h"
+
+namespace calllog::central {
+
+namespace {
+
+// What every count is split by: logger, direction (empty for an attempt), whether answered
+// and ended, the last progress (0 for none).
+const char* const kOutcomeKey =
+    "coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL, coalesce(outcome, 0)";
+const char* const kOutcomeColumns = "direction, answered, ended, outcome";
+
+// A call's day and month in UTC; -infinity for a call whose start could not be read.
+const char* const kDay = "coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date)";
+const char* const kMonth =
+    "coalesce(date_trunc('month', started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date)";
+// Whole seconds; a duration below zero (a clock stepped back) in a bucket no minimum reaches.
+const char* const kSeconds = "CASE WHEN duration_ms < 0 THEN -1 ELSE duration_ms / 1000 END";
+// Talk time: answered calls' duration.
+const char* const kTalk =
+    "CASE WHEN ready_utc IS NOT NULL THEN coalesce(duration_ms, 0) ELSE 0 END";
+
+struct CountTable {
+    const char* name;
+    std::string columns;  // the key's columns
+    std::string key;      // their values for a row of `changed`
+    std::string joined;   // what follows FROM (rows) AS changed
+};
+
+CountTable dayTally() {
+    return {"calls_tally", std::string("logger, day, ") + kOutcomeColumns,
+            std::string("logger, ") + kDay + ", " + kOutcomeKey, ""};
+}
+
+CountTable durationTally() {
+    return {"calls_duration_tally", std::string("seconds, logger, month, ") + kOutcomeColumns,
+            std::string(kSeconds) + ", logger, " + kMonth + ", " + kOutcomeKey,
+            " WHERE duration_ms IS NOT NULL"};
+}
+
+// Adds `rows` (calls with a column `sign`, 1 or -1) into `table`.
+std::string addTo(const CountTable& table, const std::string& rows) {
+    const std::string name = std::string("public.") + table.name;
+    return "INSERT INTO " + name + " (" + table.columns + ", calls, talk_ms) SELECT " + table.key +
+           ", sum(sign), sum(sign * " + kTalk + ") FROM (" + rows + ") AS changed" + table.joined +
+           " GROUP BY " + table.key +
+           // An update that leaves a call where it was counted changes nothing here.
+           " HAVING sum(sign) <> 0 OR sum(sign * " + kTalk + ") <> 0 ON CONFLICT (" +
+           table.columns + ") DO UPDATE SET calls = " + table.name +
+           ".calls + EXCLUDED.calls, talk_ms = " + table.name + ".talk_ms + EXCLUDED.talk_ms;";
+}
+
+// The one- and two-digit strings, "0" to "9" and "00" to "99".
+std::vector<std::string> digitParts() {
+    std::vector<std::string> parts;
+    for (char first = '0'; first <= '9'; ++first) {
+        parts.emplace_back(1, first);
+    }
+    for (char first = '0'; first <= '9'; ++first) {
+        for (char second = '0'; second <= '9'; ++second) {
+            parts.push_back({first, second});
+        }
+    }
+    return parts;
+}
+
+// Adds `rows` into calls_digits_tally: each call once under every digit part that any of
+// its numbers holds. Each part's count is a filtered sum over the rows of a group, turned
+// into one row per part only then: a hundred and ten tests of a text a row, where listing
+// each row's parts would make a row of every one.
+std::string addToDigits(const std::string& rows) {
+    std::string names;
+    std::string calls;
+    std::string talk;
+    for (const std::string& part : digitParts()) {
+        const std::string held = " FILTER (WHERE strpos(numbers, '" + part + "') > 0)";
+        names += (names.empty() ? "'" : ", '") + part + "'";
+        calls += (calls.empty() ? "" : ", ") + std::string("sum(sign)") + held;
+        talk += (talk.empty() ? "" : ", ") + std::string("sum(sign * talk)") + held;
+    }
+    return std::string(
+               "INSERT INTO public.calls_digits_tally (digits, logger, day, direction, answered,"
+               " ended, outcome, calls, talk_ms) SELECT parts.digits, logger, day, direction,"
+               " answered, ended, outcome, parts.calls, parts.talk_ms FROM (SELECT logger, ") +
+           kDay + " AS day, " + kOutcomeKey + ", ARRAY[" + calls + "] AS calls, ARRAY[" + talk +
+           "] AS talk FROM (SELECT *,"
+           // A blank between the numbers, so that no part spans two of them.
+           " concat_ws(' ', caller_id, e1_number, caller_id_reported) AS numbers, " +
+           kTalk + " AS talk FROM (" + rows +
+           ") AS changed) AS changed GROUP BY 1, 2, 3, 4, 5, 6) AS counted (logger, day,"
+           " direction, answered, ended, outcome, calls, talk)"
+           " CROSS JOIN LATERAL unnest(ARRAY[" +
+           names +
+           "], counted.calls, counted.talk) AS parts (digits, calls, talk_ms)"
+           " WHERE parts.calls <> 0 OR parts.talk_ms <> 0"
+           " ON CONFLICT (digits, logger, day, direction, answered, ended, outcome) DO UPDATE"
+           " SET calls = calls_digits_tally.calls + EXCLUDED.calls,"
+           " talk_ms = calls_digits_tally.talk_ms + EXCLUDED.talk_ms;";
+}
+
+std::string addToAll(const std::string& rows) {
+    return addTo(dayTally(), rows) + " " + addToDigits(rows) + " " + addTo(durationTally(), rows);
+}
+
+}  // namespace
+
+std::string addToTally(const std::string& rows) {
+    return addTo(dayTally(), rows);
+}
+
+std::string fillTally() {
+    const CountTable table = dayTally();
+    return "INSERT INTO calls_tally (" + table.columns + ", calls, talk_ms) SELECT " + table.key +
+           ", count(*), coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)"
+           " FROM calls GROUP BY " +
+           table.key;
+}
+
+std::vector<std::string> countTablesVersion4() {
+    const std::string shipper = kShipperRole;
+    const std::string reader = kReaderRole;
+    const std::string everyRow = "SELECT *, 1 AS sign FROM public.calls";
+    return {
+        // Digits first in the key: a count by one part reads that part's rows alone.
+        "CREATE TABLE calls_digits_tally (digits text NOT NULL, logger text NOT NULL,"
+        " day date NOT NULL, direction text NOT NULL, answered boolean NOT NULL,"
+        " ended boolean NOT NULL, outcome bigint NOT NULL, calls bigint NOT NULL,"
+        " talk_ms bigint NOT NULL,"
+        " PRIMARY KEY (digits, logger, day, direction, answered, ended, outcome))",
+        // Per month rather than day: a month of calls holds a few hundred distinct seconds.
+        "CREATE TABLE calls_duration_tally (seconds bigint NOT NULL, logger text NOT NULL,"
+        " month date NOT NULL, direction text NOT NULL, answered boolean NOT NULL,"
+        " ended boolean NOT NULL, outcome bigint NOT NULL, calls bigint NOT NULL,"
+        " talk_ms bigint NOT NULL,"
+        " PRIMARY KEY (seconds, logger, month, direction, answered, ended, outcome))",
+        addToDigits(everyRow),
+        addTo(durationTally(), everyRow),
+        // The same function as before, now keeping the three: the owner's rights, so that
+        // no shipper's role needs any on the counts; a fixed search path, so that no one's
+        // objects stand in for these.
+        "CREATE OR REPLACE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
+        " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+        " IF TG_OP = 'INSERT' THEN " +
+            addToAll("SELECT *, 1 AS sign FROM added") + " ELSIF TG_OP = 'UPDATE' THEN " +
+            addToAll("SELECT *, 1 AS sign FROM added UNION ALL SELECT *, -1 FROM removed") +
+            " ELSE " + addToAll("SELECT *, -1 AS sign FROM removed") +
+            " END IF; RETURN NULL; END $$",
+        "REVOKE ALL ON calls_digits_tally, calls_duration_tally FROM PUBLIC",
+        "GRANT SELECT ON calls_digits_tally, calls_duration_tally TO " + shipper + ", " + reader,
+        "UPDATE calllog_schema SET version = 4",
+    };
+}
+
+}  // namespace calllog::central

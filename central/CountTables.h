@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The server's own counts of the calls, kept by statement triggers on `calls` for every
+// write whoever makes it, so that a search's count over millions of calls reads thousands
+// of rows: per logger, day and outcome (calls_tally), the same with every one- and
+// two-digit part of the numbers (calls_digits_tally), and per month and whole second of
+// duration (calls_duration_tally). docs/central.md describes them.
+namespace calllog::central {
+
+// Adds `rows` (calls with a column `sign`, 1 or -1) into calls_tally.
+std::string addToTally(const std::string& rows);
+
+// The statements that fill calls_tally from the rows already there.
+std::string fillTally();
+
+// Version 4: the digits' and the durations' counts, filled from the rows there, and the
+// trigger function that keeps all three.
+std::vector<std::string> countTablesVersion4();
+
+}  // namespace calllog::central
