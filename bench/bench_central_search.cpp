@@ -75,13 +75,13 @@ QDateTime at(int day, int hour = 0) {
 }
 
 // The browser's indexes built after the load, from the schema's own statements; the
-// server's count of calls filled as the schema's migration fills it.
+// server's counts of the calls filled as the schema's migration fills them.
 void load(calllog::central::PgConnection& connection, qint64 rows) {
     using namespace calllog::central;
     migrate(connection);
     // Each index as the last version made it, in the order they came.
     std::vector<std::pair<std::string, std::string>> indexes;
-    std::string fillTally;
+    std::vector<std::string> fills;
     for (const auto& statement : migrationsFrom(0)) {
         for (const std::string create : {"CREATE INDEX ", "CREATE UNIQUE INDEX "}) {
             if (statement.rfind(create, 0) == 0) {
@@ -97,8 +97,10 @@ void load(calllog::central::PgConnection& connection, qint64 rows) {
                 }
             }
         }
-        if (statement.rfind("INSERT INTO calls_tally", 0) == 0) {
-            fillTally = statement;
+        // The counts' fills: every row the schema writes but its version.
+        if (statement.rfind("INSERT INTO ", 0) == 0 &&
+            statement.rfind("INSERT INTO calllog_schema", 0) != 0) {
+            fills.push_back(statement);
         }
     }
     const PgResult names = connection.exec(
@@ -109,14 +111,23 @@ void load(calllog::central::PgConnection& connection, qint64 rows) {
     connection.exec("ALTER TABLE calls DISABLE TRIGGER calls_tally_insert");
     connection.exec(loadSql(rows));
     connection.exec("ALTER TABLE calls ENABLE TRIGGER calls_tally_insert");
-    connection.exec(fillTally);
+    const auto filling = std::chrono::steady_clock::now();
+    for (const std::string& fill : fills) {
+        connection.exec(fill);
+    }
+    std::printf("central_counts_fill_s %.0f\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - filling).count());
     connection.exec("SET maintenance_work_mem = '2GB'");
     connection.exec("SET max_parallel_maintenance_workers = 4");
     for (const auto& index : indexes) {
         connection.exec(index.second);
     }
-    connection.exec("VACUUM ANALYZE calls");
-    connection.exec("VACUUM ANALYZE calls_tally");
+    const PgResult tables = connection.exec(
+        "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"
+        " AND tablename LIKE 'calls%'");
+    for (int i = 0; i < PQntuples(tables.get()); ++i) {
+        connection.exec(std::string("VACUUM ANALYZE ") + PQgetvalue(tables.get(), i, 0));
+    }
 }
 
 CallFilter period(const QDateTime& from, const QDateTime& to) {
@@ -195,6 +206,35 @@ int main(int argc, char** argv) {
          })},
         {"at_least_four_minutes_in_a_day", with([](CallFilter& f) {
              f = period(at(200), at(201));
+             f.minimumSeconds = 240;
+         })},
+        {"at_least_250_s", with([](CallFilter& f) { f.minimumSeconds = 250; })},
+        {"at_least_20_s", with([](CallFilter& f) { f.minimumSeconds = 20; })},
+        {"at_least_250_s_mid_january_to_mid_december", with([](CallFilter& f) {
+             f = period(at(15, 12), at(349, 12));
+             f.minimumSeconds = 250;
+         })},
+        {"at_least_250_s_2_january_to_30_november", with([](CallFilter& f) {
+             f = period(at(1), at(334));
+             f.minimumSeconds = 250;
+         })},
+        {"at_least_four_minutes_answered_one_logger", with([](CallFilter& f) {
+             f.minimumSeconds = 240;
+             f.outcome = CallOutcome::Answered;
+             f.logger = QStringLiteral("sala2");
+         })},
+        {"one_digit", with([](CallFilter& f) { f.number = QStringLiteral("7"); })},
+        {"two_digits_in_a_week_from_noon_to_noon", with([](CallFilter& f) {
+             f = period(at(300, 12), at(307, 12));
+             f.number = QStringLiteral("77");
+         })},
+        {"two_digits_incoming_one_logger", with([](CallFilter& f) {
+             f.number = QStringLiteral("05");
+             f.direction = CallFilter::Direction::Incoming;
+             f.logger = QStringLiteral("sala7");
+         })},
+        {"two_digits_and_four_minutes_the_rows", with([](CallFilter& f) {
+             f.number = QStringLiteral("77");
              f.minimumSeconds = 240;
          })},
     };

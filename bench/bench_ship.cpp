@@ -1,5 +1,6 @@
 // Rows per second shipped from a catalogue to a central server on this machine (a Unix
-// socket), the catalogue written first, then shipped by one --uma-vez run.
+// socket), the catalogue written first, then shipped by one --uma-vez run; then every call
+// ended in the catalogue and shipped again, each row an update of the one on the server.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     const QString path = work.filePath(QStringLiteral("chamadas.db"));
     constexpr int kRows = 200000;
+    calllog::ship::testing::CatalogueFixture catalogue(path);
     {
-        calllog::ship::testing::CatalogueFixture catalogue(path);
         const auto start = std::chrono::steady_clock::now();
         catalogue.addCalls(kRows);
         const double seconds =
@@ -56,17 +57,30 @@ int main(int argc, char** argv) {
     options.logger = QStringLiteral("sala1");
     options.conninfo = server.conninfo(QStringLiteral("central"));
     options.once = true;
-    std::atomic<bool> stop{false};
-    calllog::ship::Shipper shipper(
-        options, QStringLiteral("bench"), [](const QString&) {}, stop);
-    const auto start = std::chrono::steady_clock::now();
-    const auto code = shipper.run();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (code != calllog::ship::ExitCode::Done || shipper.rowsShipped() != kRows) {
+    // One --uma-vez run; its rows per second, or 0 when it failed.
+    const auto shipAll = [&options]() {
+        std::atomic<bool> stop{false};
+        calllog::ship::Shipper shipper(
+            options, QStringLiteral("bench"), [](const QString&) {}, stop);
+        const auto start = std::chrono::steady_clock::now();
+        const auto code = shipper.run();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (code != calllog::ship::ExitCode::Done || shipper.rowsShipped() != kRows) {
+            return 0.0;
+        }
+        return kRows / seconds;
+    };
+    // The calls as they begin, then the same calls as they end: every row again, with its
+    // duration, upserted over the one before.
+    const double begun = shipAll();
+    catalogue.endOpenCalls();
+    const double ended = shipAll();
+    if (begun == 0 || ended == 0) {
         std::fprintf(stderr, "shipping failed\n");
         return 1;
     }
-    std::printf("ship_rows_per_second %.0f\n", kRows / seconds);
+    std::printf("ship_rows_per_second %.0f\n", begun);
+    std::printf("ship_ended_rows_per_second %.0f\n", ended);
     return 0;
 }

@@ -69,41 +69,66 @@ std::vector<std::string> digitParts() {
 }
 
 // Adds `rows` into calls_digits_tally: each call once under every digit part that any of
-// its numbers holds. Each part's count is a filtered sum over the rows of a group, turned
-// into one row per part only then: a hundred and ten tests of a text a row, where listing
-// each row's parts would make a row of every one.
-std::string addToDigits(const std::string& rows) {
+// its numbers holds. A part's count and talk time are one filtered sum over a group's rows,
+// each row's sign and talk time packed in one integer (talk * 2^24 + sign), unpacked for
+// the group's rows only: 110 tests of the numbers a row, where listing each row's parts as
+// rows of their own costs three times as much. Rows whose talk time does not fit (over 8
+// years: a broken clock) are added apart, unpacked.
+std::vector<std::string> addToDigits(const std::string& rows) {
+    const std::string scale = "16777216";
+    const std::string fits = "abs(talk) < 274877906944";  // 2^38
     std::string names;
+    std::string packed;
     std::string calls;
     std::string talk;
     for (const std::string& part : digitParts()) {
-        const std::string held = " FILTER (WHERE strpos(numbers, '" + part + "') > 0)";
+        std::string bytes = "'\\x";
+        for (const char digit : part) {
+            bytes += "3";
+            bytes += digit;
+        }
+        const std::string held = " FILTER (WHERE position(" + bytes + "'::bytea IN numbers) > 0)";
         names += (names.empty() ? "'" : ", '") + part + "'";
+        packed += (packed.empty() ? "" : ", ") + std::string("sum(packed)") + held;
         calls += (calls.empty() ? "" : ", ") + std::string("sum(sign)") + held;
         talk += (talk.empty() ? "" : ", ") + std::string("sum(sign * talk)") + held;
     }
-    return std::string(
-               "INSERT INTO public.calls_digits_tally (digits, logger, day, direction, answered,"
-               " ended, outcome, calls, talk_ms) SELECT parts.digits, logger, day, direction,"
-               " answered, ended, outcome, parts.calls, parts.talk_ms FROM (SELECT logger, ") +
-           kDay + " AS day, " + kOutcomeKey + ", ARRAY[" + calls + "] AS calls, ARRAY[" + talk +
-           "] AS talk FROM (SELECT *,"
-           // A blank between the numbers, so that no part spans two of them.
-           " concat_ws(' ', caller_id, e1_number, caller_id_reported) AS numbers, " +
-           kTalk + " AS talk FROM (" + rows +
-           ") AS changed) AS changed GROUP BY 1, 2, 3, 4, 5, 6) AS counted (logger, day,"
-           " direction, answered, ended, outcome, calls, talk)"
-           " CROSS JOIN LATERAL unnest(ARRAY[" +
-           names +
-           "], counted.calls, counted.talk) AS parts (digits, calls, talk_ms)"
-           " WHERE parts.calls <> 0 OR parts.talk_ms <> 0"
-           " ON CONFLICT (digits, logger, day, direction, answered, ended, outcome) DO UPDATE"
-           " SET calls = calls_digits_tally.calls + EXCLUDED.calls,"
-           " talk_ms = calls_digits_tally.talk_ms + EXCLUDED.talk_ms;";
+    const auto add = [&](const std::string& which, const std::string& packing,
+                         const std::string& sums, const std::string& parts) {
+        return std::string(
+                   "INSERT INTO public.calls_digits_tally (digits, logger, day, direction,"
+                   " answered, ended, outcome, calls, talk_ms) SELECT parts.digits, logger, day,"
+                   " direction, answered, ended, outcome, ") +
+               parts + " FROM (SELECT logger, " + kDay + " AS day, " + kOutcomeKey + ", " + sums +
+               " FROM (SELECT *, " + packing +
+               " AS packed FROM (SELECT *,"
+               // Bytes, whose search needs no collation; a blank between the numbers, so
+               // that no part spans two of them.
+               " convert_to(concat_ws(' ', caller_id, e1_number, caller_id_reported), 'UTF8')"
+               " AS numbers, " +
+               kTalk + " AS talk FROM (" + rows + ") AS changed OFFSET 0) AS changed WHERE " +
+               which +
+               " OFFSET 0) AS changed GROUP BY 1, 2, 3, 4, 5, 6) AS counted (logger, day,"
+               " direction, answered, ended, outcome, first, second)"
+               " CROSS JOIN LATERAL unnest(ARRAY[" +
+               names +
+               "], counted.first, counted.second) AS parts (digits, first, second)"
+               " WHERE parts.first <> 0 OR parts.second <> 0"
+               " ON CONFLICT (digits, logger, day, direction, answered, ended, outcome) DO UPDATE"
+               " SET calls = calls_digits_tally.calls + EXCLUDED.calls,"
+               " talk_ms = calls_digits_tally.talk_ms + EXCLUDED.talk_ms;";
+    };
+    return {add(fits, "sign * (talk * " + scale + " + 1)", "ARRAY[" + packed + "], NULL::numeric[]",
+                "parts.first - " + scale + " * round(parts.first / " + scale +
+                    "), round(parts.first / " + scale + ")"),
+            add("NOT (" + fits + ")", "0", "ARRAY[" + calls + "], ARRAY[" + talk + "]",
+                "parts.first, parts.second")};
 }
 
 std::string addToAll(const std::string& rows) {
-    return addTo(dayTally(), rows) + " " + addToDigits(rows) + " " + addTo(durationTally(), rows);
+    const std::vector<std::string> digits = addToDigits(rows);
+    return addTo(dayTally(), rows) + " " + digits[0] + " " + digits[1] + " " +
+           addTo(durationTally(), rows);
 }
 
 }  // namespace
@@ -124,6 +149,7 @@ std::vector<std::string> countTablesVersion4() {
     const std::string shipper = kShipperRole;
     const std::string reader = kReaderRole;
     const std::string everyRow = "SELECT *, 1 AS sign FROM public.calls";
+    const std::vector<std::string> fillDigits = addToDigits(everyRow);
     return {
         // Digits first in the key: a count by one part reads that part's rows alone.
         "CREATE TABLE calls_digits_tally (digits text NOT NULL, logger text NOT NULL,"
@@ -137,13 +163,16 @@ std::vector<std::string> countTablesVersion4() {
         " ended boolean NOT NULL, outcome bigint NOT NULL, calls bigint NOT NULL,"
         " talk_ms bigint NOT NULL,"
         " PRIMARY KEY (seconds, logger, month, direction, answered, ended, outcome))",
-        addToDigits(everyRow),
+        fillDigits[0],
+        fillDigits[1],
         addTo(durationTally(), everyRow),
         // The same function as before, now keeping the three: the owner's rights, so that
         // no shipper's role needs any on the counts; a fixed search path, so that no one's
         // objects stand in for these.
         "CREATE OR REPLACE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
-        " SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+        " SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
+        // Compiling the digits' hundred sums for a batch of rows takes longer than they run.
+        " SET jit = off AS $$ BEGIN"
         " IF TG_OP = 'INSERT' THEN " +
             addToAll("SELECT *, 1 AS sign FROM added") + " ELSIF TG_OP = 'UPDATE' THEN " +
             addToAll("SELECT *, 1 AS sign FROM added UNION ALL SELECT *, -1 FROM removed") +

@@ -127,6 +127,16 @@ void CatalogueFixture::endCall(qint64 id) {
          {utc(off), utc(off.addMSecs(20)), nextRevision(), id});
 }
 
+void CatalogueFixture::endOpenCalls() {
+    // Row by row in id order, so that each write takes the next revision as the logger's do.
+    exec(QStringLiteral("UPDATE calls SET duration_ms = 5000 + id * 37 % 295000,"
+                        " off_utc = strftime('%Y-%m-%dT%H:%M:%fZ', started_utc,"
+                        " '+' || ((5000 + id * 37 % 295000) / 1000.0) || ' seconds'),"
+                        " stop_status = 0, record_stop_status = 0, ended_by = 'line-off',"
+                        " revision = ? + id WHERE off_utc IS NULL"),
+         {lastRevision()});
+}
+
 void CatalogueFixture::setHash(qint64 id, const QString& sha256) {
     exec(QStringLiteral("UPDATE calls SET sha256 = ?, revision = ? WHERE id = ?"),
          {sha256, nextRevision(), id});

@@ -28,6 +28,9 @@ class CatalogueFixture {
     qint64 addCalls(int count);
     // Line-off, duration and the recording's facts: the writes that follow a call.
     void endCall(qint64 id);
+    // Line-off for every call still open, in one transaction, each with a duration of its own
+    // (5 s to 5 min) and the next revision.
+    void endOpenCalls();
     void setHash(qint64 id, const QString& sha256);
     qint64 lastRevision();
     // Every row, by id, as the catalogue holds it.
