@@ -83,7 +83,7 @@ class DurationParts {
   private:
     void addCounted(Terms& terms) {
         terms.add("seconds >= " + terms.bind(std::to_string(*filter_.minimumSeconds)) + "::bigint");
-        addSharedTerms(filter_, kCountColumns, terms);
+        addSharedTerms(filter_, kClassColumns, terms);
         parts_.push_back("SELECT sum(calls), sum(talk_ms) FROM calls_duration_tally WHERE " +
                          terms.joined());
         usesCounts_ = true;
@@ -154,7 +154,7 @@ std::optional<std::string> countsPerDay(const CallFilter& filter, PgParams& para
     if (endDay) {
         counted.add("day < " + counted.bind(dateText(*endDay)) + "::date");
     }
-    addSharedTerms(filter, kCountColumns, counted);
+    addSharedTerms(filter, digits ? kClassColumns : kCountColumns, counted);
     std::string sql = std::string("SELECT day, calls, talk_ms FROM ") +
                       (digits ? "calls_digits_tally" : "calls_tally") + " WHERE " +
                       counted.joined();

@@ -4,7 +4,30 @@ namespace calllog::browser::postgres {
 
 namespace {
 
+int outcomeClass(CallOutcome outcome) {
+    switch (outcome) {
+        case CallOutcome::Answered:
+            return 1;
+        case CallOutcome::Busy:
+            return 2;
+        case CallOutcome::Vacant:
+            return 3;
+        case CallOutcome::Congestion:
+            return 4;
+        case CallOutcome::NoAnswer:
+            return 5;
+        case CallOutcome::Cut:
+            return 6;
+        case CallOutcome::InProgress:
+            return 7;
+    }
+    return 0;
+}
+
 std::string outcomeTerm(CallOutcome outcome, const OutcomeColumns& on) {
+    if (on.byClass) {
+        return "class = " + std::to_string(outcomeClass(outcome));
+    }
     const std::string notAnswered = std::string("NOT (") + on.answered + ")";
     switch (outcome) {
         case CallOutcome::Answered:

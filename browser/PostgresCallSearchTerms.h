@@ -37,15 +37,18 @@ class Terms {
     central::PgParams& params_;
 };
 
-// How the outcome classes read on a table: the calls' own columns or the counts'.
+// How the outcome classes read on a table: the calls' own columns, calls_tally's, or the
+// class the digits' and durations' counts keep (central/CountTables.cpp).
 struct OutcomeColumns {
     const char* answered;
     const char* ended;
     const char* noProgress;
+    bool byClass = false;
 };
 inline constexpr OutcomeColumns kCallColumns = {"ready_utc IS NOT NULL", "off_utc IS NOT NULL",
                                                 "outcome IS NULL"};
 inline constexpr OutcomeColumns kCountColumns = {"answered", "ended", "outcome = 0"};
+inline constexpr OutcomeColumns kClassColumns = {nullptr, nullptr, nullptr, true};
 
 // The filter's terms that the calls and every count hold: logger, direction, outcome.
 void addSharedTerms(const CallFilter& filter, const OutcomeColumns& on, Terms& terms);

@@ -13,6 +13,16 @@ namespace {
 const char* const kOutcomeKey =
     "coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL, coalesce(outcome, 0)";
 const char* const kOutcomeColumns = "direction, answered, ended, outcome";
+// The newer counts keep the browser's outcome classes rather than their makings, so that a
+// batch of calls falls in fewer groups: 1 answered, 2 busy, 3 vacant, 4 congestion, 5 no
+// answer, 6 cut, 7 in progress, 0 none of them.
+const char* const kClassKey =
+    "coalesce(direction, ''), CASE WHEN ready_utc IS NOT NULL THEN 1 WHEN outcome = 2 THEN 2"
+    " WHEN outcome = 7 THEN 3 WHEN outcome = 4 THEN 4"
+    " WHEN off_utc IS NOT NULL AND outcome IN (1, 3, 5, 6) THEN 5"
+    " WHEN off_utc IS NOT NULL AND outcome IS NULL THEN 6"
+    " WHEN off_utc IS NULL AND outcome IS NULL THEN 7 ELSE 0 END";
+const char* const kClassColumns = "direction, class";
 
 // A call's day and month in UTC; -infinity for a call whose start could not be read.
 const char* const kDay = "coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date)";
@@ -37,8 +47,8 @@ CountTable dayTally() {
 }
 
 CountTable durationTally() {
-    return {"calls_duration_tally", std::string("seconds, logger, month, ") + kOutcomeColumns,
-            std::string(kSeconds) + ", logger, " + kMonth + ", " + kOutcomeKey,
+    return {"calls_duration_tally", std::string("seconds, logger, month, ") + kClassColumns,
+            std::string(kSeconds) + ", logger, " + kMonth + ", " + kClassKey,
             " WHERE duration_ms IS NOT NULL"};
 }
 
@@ -97,9 +107,8 @@ std::vector<std::string> addToDigits(const std::string& rows) {
                          const std::string& sums, const std::string& parts) {
         return std::string(
                    "INSERT INTO public.calls_digits_tally (digits, logger, day, direction,"
-                   " answered, ended, outcome, calls, talk_ms) SELECT parts.digits, logger, day,"
-                   " direction, answered, ended, outcome, ") +
-               parts + " FROM (SELECT logger, " + kDay + " AS day, " + kOutcomeKey + ", " + sums +
+                   " class, calls, talk_ms) SELECT parts.digits, logger, day, direction, class, ") +
+               parts + " FROM (SELECT logger, " + kDay + " AS day, " + kClassKey + ", " + sums +
                " FROM (SELECT *, " + packing +
                " AS packed FROM (SELECT *,"
                // Bytes, whose search needs no collation; a blank between the numbers, so
@@ -108,13 +117,13 @@ std::vector<std::string> addToDigits(const std::string& rows) {
                " AS numbers, " +
                kTalk + " AS talk FROM (" + rows + ") AS changed OFFSET 0) AS changed WHERE " +
                which +
-               " OFFSET 0) AS changed GROUP BY 1, 2, 3, 4, 5, 6) AS counted (logger, day,"
-               " direction, answered, ended, outcome, first, second)"
+               " OFFSET 0) AS changed GROUP BY 1, 2, 3, 4) AS counted (logger, day,"
+               " direction, class, first, second)"
                " CROSS JOIN LATERAL unnest(ARRAY[" +
                names +
                "], counted.first, counted.second) AS parts (digits, first, second)"
                " WHERE parts.first <> 0 OR parts.second <> 0"
-               " ON CONFLICT (digits, logger, day, direction, answered, ended, outcome) DO UPDATE"
+               " ON CONFLICT (digits, logger, day, direction, class) DO UPDATE"
                " SET calls = calls_digits_tally.calls + EXCLUDED.calls,"
                " talk_ms = calls_digits_tally.talk_ms + EXCLUDED.talk_ms;";
     };
@@ -153,16 +162,14 @@ std::vector<std::string> countTablesVersion4() {
     return {
         // Digits first in the key: a count by one part reads that part's rows alone.
         "CREATE TABLE calls_digits_tally (digits text NOT NULL, logger text NOT NULL,"
-        " day date NOT NULL, direction text NOT NULL, answered boolean NOT NULL,"
-        " ended boolean NOT NULL, outcome bigint NOT NULL, calls bigint NOT NULL,"
-        " talk_ms bigint NOT NULL,"
-        " PRIMARY KEY (digits, logger, day, direction, answered, ended, outcome))",
+        " day date NOT NULL, direction text NOT NULL, class smallint NOT NULL,"
+        " calls bigint NOT NULL, talk_ms bigint NOT NULL,"
+        " PRIMARY KEY (digits, logger, day, direction, class))",
         // Per month rather than day: a month of calls holds a few hundred distinct seconds.
         "CREATE TABLE calls_duration_tally (seconds bigint NOT NULL, logger text NOT NULL,"
-        " month date NOT NULL, direction text NOT NULL, answered boolean NOT NULL,"
-        " ended boolean NOT NULL, outcome bigint NOT NULL, calls bigint NOT NULL,"
-        " talk_ms bigint NOT NULL,"
-        " PRIMARY KEY (seconds, logger, month, direction, answered, ended, outcome))",
+        " month date NOT NULL, direction text NOT NULL, class smallint NOT NULL,"
+        " calls bigint NOT NULL, talk_ms bigint NOT NULL,"
+        " PRIMARY KEY (seconds, logger, month, direction, class))",
         fillDigits[0],
         fillDigits[1],
         addTo(durationTally(), everyRow),

@@ -187,6 +187,15 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
         QStringLiteral("coalesce((started_utc AT TIME ZONE 'UTC')::date, '-infinity'::date)");
     const QString talk =
         QStringLiteral("coalesce(sum(CASE WHEN ready_utc IS NOT NULL THEN duration_ms END), 0)");
+    // The browser's outcome classes in the order the counts number them, from 1.
+    const QString outcomeClass = QStringLiteral(
+        "coalesce(direction, ''), coalesce(array_position(ARRAY["
+        "ready_utc IS NOT NULL,"
+        " ready_utc IS NULL AND outcome = 2, ready_utc IS NULL AND outcome = 7,"
+        " ready_utc IS NULL AND outcome = 4,"
+        " ready_utc IS NULL AND off_utc IS NOT NULL AND outcome IN (1, 3, 5, 6),"
+        " ready_utc IS NULL AND off_utc IS NOT NULL AND outcome IS NULL,"
+        " ready_utc IS NULL AND off_utc IS NULL AND outcome IS NULL], true), 0)");
     // Each count worked out here its own way: the digits by the search's own test of a
     // number part, every one- and two-digit string against every call.
     const struct {
@@ -197,8 +206,7 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
         {"calls_tally", QStringLiteral("logger, day, direction, answered, ended, outcome"),
          QStringLiteral("SELECT logger, %1, %2, count(*), %3 FROM calls GROUP BY logger, %1, %2")
              .arg(day, outcome, talk)},
-        {"calls_digits_tally",
-         QStringLiteral("digits, logger, day, direction, answered, ended, outcome"),
+        {"calls_digits_tally", QStringLiteral("digits, logger, day, direction, class"),
          QStringLiteral(
              "SELECT digits, logger, %1, %2, count(*), %3 FROM calls JOIN"
              " (SELECT generate_series(0, 9)::text UNION ALL"
@@ -206,15 +214,14 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
              " ON caller_id LIKE '%' || digits || '%' OR e1_number LIKE '%' || digits || '%'"
              " OR caller_id_reported LIKE '%' || digits || '%'"
              " GROUP BY digits, logger, %1, %2")
-             .arg(day, outcome, talk)},
-        {"calls_duration_tally",
-         QStringLiteral("seconds, logger, month, direction, answered, ended, outcome"),
+             .arg(day, outcomeClass, talk)},
+        {"calls_duration_tally", QStringLiteral("seconds, logger, month, direction, class"),
          QStringLiteral(
              "SELECT greatest(floor(duration_ms / 1000.0), -1)::bigint, logger,"
              " coalesce(date_trunc('month', started_utc AT TIME ZONE 'UTC')::date,"
              " '-infinity'::date), %1, count(*), %2 FROM calls WHERE duration_ms IS NOT NULL"
              " GROUP BY 1, 2, 3, %1")
-             .arg(outcome, talk)},
+             .arg(outcomeClass, talk)},
     };
     for (const auto& table : tables) {
         const QString kept = QStringLiteral("SELECT %1, calls, talk_ms FROM %2 WHERE calls <> 0")

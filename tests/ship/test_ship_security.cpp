@@ -110,12 +110,10 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
         " VALUES ('sala1', gen_random_uuid(), 'x', 1)",
         // The counts are the server's own, written by its triggers alone.
         "UPDATE calls_tally SET calls = calls + 1",
-        "INSERT INTO calls_digits_tally VALUES ('7', 'sala2', '2024-01-31', '', true, true, 1,"
-        " 1000, 0)",
+        "INSERT INTO calls_digits_tally VALUES ('7', 'sala2', '2024-01-31', '', 1, 1000, 0)",
         "UPDATE calls_digits_tally SET calls = 0 WHERE logger = 'sala2'",
         "DELETE FROM calls_duration_tally",
-        "INSERT INTO calls_duration_tally VALUES (60, 'sala1', '2024-01-01', '', true, true, 1,"
-        " 1, 60000)",
+        "INSERT INTO calls_duration_tally VALUES (60, 'sala1', '2024-01-01', '', 1, 1, 60000)",
     };
     for (const char* sql : refused) {
         try {
