@@ -439,6 +439,14 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
                   QStringLiteral("localhost:%1, base central, papel supervisor, com TLS")
                       .arg(server.port()));
         EXPECT_EQ(central.summarize({}).calls, 64);
+        // The digits' and durations' counts are the reader's to read too.
+        CallFilter digit;
+        digit.number = QStringLiteral("7");
+        CallFilter minimum;
+        minimum.minimumSeconds = 45;
+        for (const CallFilter& filter : {digit, minimum}) {
+            EXPECT_EQ(central.summarize(filter).calls, central.summarizeByRows(filter).calls);
+        }
         EXPECT_EQ(central.window({}, std::nullopt, 30, 5).size(), 5u);
         EXPECT_GT(central.latestRevision(), 0);
     }
@@ -449,6 +457,9 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
         EXPECT_THROW(reader.exec("UPDATE calls SET caller_id = 'x'"),
                      calllog::central::CentralError);
         EXPECT_THROW(reader.exec("DELETE FROM calls_tally"), calllog::central::CentralError);
+        EXPECT_THROW(reader.exec("DELETE FROM calls_digits_tally"), calllog::central::CentralError);
+        EXPECT_THROW(reader.exec("UPDATE calls_duration_tally SET calls = 0"),
+                     calllog::central::CentralError);
     }
     // A server that is not the one named in its certificate is refused.
     try {
