@@ -84,7 +84,7 @@ std::vector<Named> filters() {
             all.push_back(kind);
         }
     }
-    for (const char* number : {"0", " 9 ", "07", "99", "11987", "4a", "%"}) {
+    for (const char* number : {"0", " 9 ", "07", "99", "123", "11987", "4a", "%"}) {
         f = {};
         f.number = QString::fromLatin1(number);
         all.push_back({"number alone", f});
