@@ -330,6 +330,18 @@ CallTally::Found CallTally::found(std::vector<qint64> ids) const {
     return found;
 }
 
+void CallTally::update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const {
+    Q_ASSERT(found.many);
+    found.bits.resize(std::max(found.bits.size(), (end_ + 63) / 64));
+    for (const auto& [id, in] : changed) {
+        const auto at = static_cast<std::size_t>(id);
+        if (at < end_) {
+            const uint64_t bit = uint64_t{1} << (at % 64);
+            found.bits[at / 64] = in ? found.bits[at / 64] | bit : found.bits[at / 64] & ~bit;
+        }
+    }
+}
+
 std::vector<qint64> CallTally::window(const CallFilter& filter, const std::optional<CallKey>& after,
                                       qint64 offset, int limit, const Found* among) const {
     std::vector<qint64> found;

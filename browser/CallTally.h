@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QtGlobal>
@@ -55,6 +56,8 @@ class CallTally {
         std::vector<uint64_t> bits;       // when many: bit id % 64 of word id / 64
     };
     Found found(std::vector<qint64> ids) const;
+    // Brings many found calls up to date with calls put since: each in the set or not.
+    void update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const;
     // The count and talk time of the calls the filter matches. When `found` is given, only
     // those calls are looked at and the filter's number is not; else its number part is one
     // readsNumber() takes.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string_view>
 #include <unordered_map>
@@ -286,6 +287,14 @@ void SqliteCallSearch::catchUpTally() {
     QSqlQuery rows = run(QString::fromLatin1(kTallyColumns) +
                              QStringLiteral(" WHERE revision > ? ORDER BY revision"),
                          {tallyRevision_});
+    // The many calls found for a part of digits are kept up to date here, each changed call
+    // looked at as the index would: a part of other characters is looked up again instead.
+    const bool keepFound = numberFound_.many && numberRevision_ == tallyRevision_ &&
+                           std::ranges::all_of(numberSearched_, [](QChar c) {
+                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                           });
+    const QByteArray part = numberSearched_.toLatin1();
+    std::vector<std::pair<qint64, bool>> changed;
     while (rows.next()) {
         CallTally::Facts facts;
         facts.id = rows.value(0).toLongLong();
@@ -305,9 +314,16 @@ void SqliteCallSearch::catchUpTally() {
         if (!rows.value(7).isNull()) {
             facts.durationMs = rows.value(7).toLongLong();
         }
+        bool holdsPart = false;
         for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
              ++column) {
-            facts.numbers.add(rows.value(column).toString().toUtf8().toStdString());
+            const QByteArray number = rows.value(column).toString().toUtf8();
+            facts.numbers.add(
+                std::string_view(number.constData(), static_cast<std::size_t>(number.size())));
+            holdsPart = holdsPart || number.contains(part);
+        }
+        if (keepFound) {
+            changed.emplace_back(facts.id, holdsPart);
         }
         if (!startedMs) {
             tally_.reset();
@@ -319,6 +335,10 @@ void SqliteCallSearch::catchUpTally() {
             return;
         }
         tallyRevision_ = std::max(tallyRevision_, rows.value(8).toLongLong());
+    }
+    if (keepFound) {
+        tally_->update(numberFound_, changed);
+        numberRevision_ = tallyRevision_;
     }
 }
 

@@ -78,13 +78,14 @@ std::vector<Named> filters() {
     f.minimumSeconds = 30;
     kinds.push_back({"combined", f});
     std::vector<Named> all;
-    for (const char* number : {"", "7", "42", "555"}) {
+    for (const char* number : {"", "7", "42", "123"}) {
         for (Named kind : kinds) {
             kind.filter.number = QString::fromLatin1(number);
             all.push_back(kind);
         }
     }
-    for (const char* number : {"0", " 9 ", "07", "99", "123", "11987", "4a", "%"}) {
+    // "123" last as well as first: the calls found for it are kept across the writes below.
+    for (const char* number : {"0", " 9 ", "07", "99", "555", "11987", "4a", "%", "123"}) {
         f = {};
         f.number = QString::fromLatin1(number);
         all.push_back({"number alone", f});
