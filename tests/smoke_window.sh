@@ -72,10 +72,11 @@ expect_title "$box" "Aviso"
 sleep 0.5
 running || fail "the program ended while the library was running"
 
-# "Finaliza Quindarel", then the close goes through.
+# "Finaliza Quindarel", then the close goes through. The program ends once its catalogue
+# has written what waits; a loaded machine's disk is given up to 30 s for that.
 click_at 206 63
 "$here/close_window.py" "$window"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 300); do
     if ! running; then
         wait "$pid"
         pid=
