@@ -8,8 +8,8 @@ namespace calllog::central {
 
 namespace {
 
-// What every count is split by: logger, direction (empty for an attempt), whether answered
-// and ended, the last progress (0 for none).
+// What calls_tally splits by besides logger and day: direction (empty for an attempt),
+// whether answered and ended, the last progress (0 for none).
 const char* const kOutcomeKey =
     "coalesce(direction, ''), ready_utc IS NOT NULL, off_utc IS NOT NULL, coalesce(outcome, 0)";
 const char* const kOutcomeColumns = "direction, answered, ended, outcome";

@@ -5,9 +5,10 @@
 
 // The server's own counts of the calls, kept by statement triggers on `calls` for every
 // write whoever makes it, so that a search's count over millions of calls reads thousands
-// of rows: per logger, day and outcome (calls_tally), the same with every one- and
-// two-digit part of the numbers (calls_digits_tally), and per month and whole second of
-// duration (calls_duration_tally). docs/central.md describes them.
+// of rows: per logger, day, direction and outcome (calls_tally); per logger, direction and
+// outcome class with every one- and two-digit part of the numbers per day
+// (calls_digits_tally) and every whole second of duration per month (calls_duration_tally).
+// docs/central.md describes them.
 namespace calllog::central {
 
 // Adds `rows` (calls with a column `sign`, 1 or -1) into calls_tally.
