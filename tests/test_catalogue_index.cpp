@@ -88,7 +88,7 @@ TEST_F(CatalogueIndex, RebuildsTheLoggersRecordingsAndAddsNothingTheSecondTime) 
 
     const std::map<QString, QVariantMap> logger = byRecording(path("logger.db"));
     const std::map<QString, QVariantMap> index = byRecording(imported);
-    ASSERT_GT(logger.size(), 200u);
+    ASSERT_GT(logger.size(), 200U);
     ASSERT_EQ(index.size(), logger.size());
     EXPECT_EQ(first.output.value(0),
               QStringLiteral("Gravações adicionadas ao catálogo: %1 (%1 com os números de um log "

@@ -63,7 +63,7 @@ TEST_F(BrowserAlaw, IsVerifiedAndPlaysBothPartiesAsTheirExpansion) {
     ASSERT_EQ(audio->starts, 1);
     EXPECT_EQ(audio->format.sampleFormat(), QAudioFormat::Int16);
     const std::vector<int16_t> samples = pull(kFrames);
-    ASSERT_EQ(samples.size(), 2u * kFrames);
+    ASSERT_EQ(samples.size(), 2U * kFrames);
     for (qint64 i = 0; i < kFrames; ++i) {
         ASSERT_EQ(samples[2 * i], alaw_to_linear(ownCode(i))) << i;
         ASSERT_EQ(samples[2 * i + 1], alaw_to_linear(otherCode(i))) << i;

@@ -447,7 +447,7 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
         for (const CallFilter& filter : {digit, minimum}) {
             EXPECT_EQ(central.summarize(filter).calls, central.summarizeByRows(filter).calls);
         }
-        EXPECT_EQ(central.window({}, std::nullopt, 30, 5).size(), 5u);
+        EXPECT_EQ(central.window({}, std::nullopt, 30, 5).size(), 5U);
         EXPECT_GT(central.latestRevision(), 0);
     }
     // A reader may not write.

@@ -81,7 +81,7 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
 
     // The newest answered call, cut by "Desativa Logger": its recording as the logger closed
     // and hashed it, played from its start.
-    QTableView* table = browser.findChild<QTableView*>(QStringLiteral("tblChamadas"));
+    auto* table = browser.findChild<QTableView*>(QStringLiteral("tblChamadas"));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(table->model()->index(0, 0)).center());
     settle();

@@ -75,7 +75,7 @@ TEST_F(ShipTest, WhatTheLoggerWritesIsShippedAsItWritesIt) {
 
     QString catalogueId;
     const std::vector<RowText> written = catalogueRows(path, &catalogueId);
-    ASSERT_EQ(written.size(), 300u) << reports.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(written.size(), 300U) << reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(waitFor([&] {
         return centralRows(QStringLiteral("sala1"), catalogueId) == written;
     })) << output(*shipper).toStdString();
