@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole suite: the tests on Qt's
-# offscreen platform, the real window under xvfb-run, the format check, then the suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# bounded time (FUZZ_SECONDS, 60 by default).
+# Builds everything with warnings as errors and runs the whole suite: the format check,
+# clang-tidy on every source of the build, the tests on Qt's offscreen platform, the real
+# window under xvfb-run, then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time (FUZZ_SECONDS, 60 by
+# default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,9 +13,15 @@ echo "== format"
 files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h' | grep -v '^./build')
 clang-format --dry-run --Werror $files
 
-echo "== build and test"
+echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLLOGGER_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
+
+echo "== clang-tidy"
+# On the build just made: its compile commands, and the headers it generated (moc, ui).
+scripts/tidy.sh build
+
+echo "== tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
