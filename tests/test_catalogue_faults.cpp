@@ -90,7 +90,10 @@ class HeldLock final : public Fault {
   public:
     explicit HeldLock(const QString& path) {
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        // The logger's catalogue thread may be in the middle of a batch: wait for it.
+        sqlite3_busy_timeout(db_, 60'000);
+        const int status = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        EXPECT_EQ(status, SQLITE_OK) << "the lock was not taken: " << sqlite3_errmsg(db_);
     }
     ~HeldLock() override { release(); }
     void release() override {

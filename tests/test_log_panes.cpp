@@ -16,6 +16,7 @@
 
 #include "core/PlatformError.h"
 #include "pane/LogPane.h"
+#include "tests/support/CatalogueRows.h"
 #include "tests/support/FormFixture.h"
 
 namespace calllog {
@@ -281,7 +282,10 @@ class SaveFailure : public LogPanesTest, public ::testing::WithParamInterface<Sa
                 break;
             }
             case Obstacle::ProgramFolderIsAFile:
-                QDir(dir).removeRecursively();
+                // The catalogue's thread makes its files in the folder as it starts; once it
+                // has, the whole folder can go.
+                ASSERT_TRUE(catalogueSettled(form->catalogue()));
+                ASSERT_TRUE(QDir(dir).removeRecursively());
                 writeFile(dir, "x");
                 undo_ = [dir] {
                     QFile::remove(dir);
