@@ -17,7 +17,7 @@
 #include "central/PgConnection.h"
 #include "central/testing/TemporaryPostgres.h"
 #include "ship/Shipper.h"
-#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/CentralFixture.h"
 
 using calllog::browser::CallFilter;
 using calllog::browser::CallKey;
@@ -55,37 +55,9 @@ QStringList factsOf(const std::vector<CallRecord>& calls) {
     return list;
 }
 
-class CentralBrowser : public BrowserFixture {
+class CentralBrowser : public CentralFixture {
   protected:
-    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
-    explicit CentralBrowser(Loopback loopback = Loopback::None) : server(loopback) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(server.setUp()) << server.error().toStdString();
-        ASSERT_TRUE(server.createDatabase(QStringLiteral("central")))
-            << server.error().toStdString();
-        execute(QStringLiteral("INSERT INTO catalogue_info (key, value) VALUES ('catalogue_id',"
-                               " '%1')")
-                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    }
-
-    QString conninfo() const { return server.conninfo(QStringLiteral("central")); }
-
-    // calllog-ship --uma-vez of the fixture's catalogue as `logger`.
-    void ship(const QString& logger) {
-        calllog::ship::ShipOptions options;
-        options.cataloguePath = cataloguePath();
-        options.logger = logger;
-        options.conninfo = conninfo();
-        options.once = true;
-        std::atomic<bool> stop{false};
-        QStringList lines;
-        calllog::ship::Shipper shipper(
-            options, QStringLiteral("pc-") + logger,
-            [&lines](const QString& line) { lines << line; }, stop);
-        ASSERT_EQ(shipper.run(), calllog::ship::ExitCode::Done)
-            << lines.join(QLatin1Char('\n')).toStdString();
-    }
+    explicit CentralBrowser(Loopback loopback = Loopback::None) : CentralFixture(loopback) {}
 
     // Four days of calls on both boards: every direction and outcome, ports 1 to 62, calls
     // near midnight so that a period's first and last days are cut.
@@ -137,8 +109,6 @@ class CentralBrowser : public BrowserFixture {
             }
         }
     }
-
-    calllog::central::testing::TemporaryPostgres server;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "browser/PostgresCallSearch.h"
 #include "central/testing/TemporaryPostgres.h"
 #include "ship/Shipper.h"
-#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/CentralFixture.h"
 
 using calllog::browser::CallFilter;
 using calllog::browser::CallOutcome;
@@ -126,34 +126,8 @@ std::vector<Example> examples() {
     };
 }
 
-class CentralCounts : public BrowserFixture {
+class CentralCounts : public CentralFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.setUp()) << server.error().toStdString();
-        ASSERT_TRUE(server.createDatabase(QStringLiteral("central")))
-            << server.error().toStdString();
-        execute(QStringLiteral("INSERT INTO catalogue_info (key, value) VALUES ('catalogue_id',"
-                               " '%1')")
-                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    }
-
-    QString conninfo() const { return server.conninfo(QStringLiteral("central")); }
-
-    void ship(const QString& logger) {
-        calllog::ship::ShipOptions options;
-        options.cataloguePath = cataloguePath();
-        options.logger = logger;
-        options.conninfo = conninfo();
-        options.once = true;
-        std::atomic<bool> stop{false};
-        QStringList lines;
-        calllog::ship::Shipper shipper(
-            options, QStringLiteral("pc-") + logger,
-            [&lines](const QString& line) { lines << line; }, stop);
-        ASSERT_EQ(shipper.run(), calllog::ship::ExitCode::Done)
-            << lines.join(QLatin1Char('\n')).toStdString();
-    }
-
     void shipBoth() {
         ship(QStringLiteral("sala1"));
         ship(QStringLiteral("sala2"));
@@ -221,8 +195,6 @@ class CentralCounts : public BrowserFixture {
             EXPECT_EQ(counted.talkMs, byRows.talkMs);
         }
     }
-
-    calllog::central::testing::TemporaryPostgres server;
 };
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+
+#include <QStringList>
+#include <QUuid>
+
+#include "central/testing/TemporaryPostgres.h"
+#include "ship/Shipper.h"
+#include "tests/browser/BrowserFixture.h"
+
+// A central catalogue on a PostgreSQL server of the test's own, fed by calllog-ship from
+// the fixture's catalogue.
+class CentralFixture : public BrowserFixture {
+  protected:
+    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
+    explicit CentralFixture(Loopback loopback = Loopback::None) : server(loopback) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(server.setUp()) << server.error().toStdString();
+        ASSERT_TRUE(server.createDatabase(QStringLiteral("central")))
+            << server.error().toStdString();
+        execute(QStringLiteral("INSERT INTO catalogue_info (key, value) VALUES ('catalogue_id',"
+                               " '%1')")
+                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    }
+
+    QString conninfo() const { return server.conninfo(QStringLiteral("central")); }
+
+    // calllog-ship --uma-vez of the fixture's catalogue as `logger`.
+    void ship(const QString& logger) {
+        calllog::ship::ShipOptions options;
+        options.cataloguePath = cataloguePath();
+        options.logger = logger;
+        options.conninfo = conninfo();
+        options.once = true;
+        std::atomic<bool> stop{false};
+        QStringList lines;
+        calllog::ship::Shipper shipper(
+            options, QStringLiteral("pc-") + logger,
+            [&lines](const QString& line) { lines << line; }, stop);
+        ASSERT_EQ(shipper.run(), calllog::ship::ExitCode::Done)
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    calllog::central::testing::TemporaryPostgres server;
+};
