@@ -61,6 +61,9 @@ class CatalogueIndex : public ::testing::Test {
             rig.click("btnLoggerOff");
             rig.click("btnFinaliza");
             rig.deliverEvents();
+            // The line-offs reach the catalogue on its own thread after the handlers, and
+            // the hashes only while the logger runs: a row still open there looks hashed.
+            ASSERT_TRUE(catalogueSettled(rig.form().catalogue()));
             ASSERT_TRUE(waitUntilHashed(rig.programFolder() + QStringLiteral("chamadas.db")));
             rig.click("btnSalvarlog");
         }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "tests/browser/BrowserFixture.h"
+#include "tests/support/CatalogueRows.h"
 #include "tests/support/QuindarelWindow.h"
 
 namespace {
@@ -22,7 +23,7 @@ class BrowserOnTheLogger : public calllog::QuindarelWindow {
   protected:
     QString catalogue() const { return programFolder->filePath(QStringLiteral("chamadas.db")); }
 
-    // Closed recordings whose hash the logger has still to write (it hashes between events).
+    // Closed recordings whose hash the logger has still to write.
     qint64 unhashed() const {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "logger-rows");
         db.setDatabaseName(catalogue());
@@ -54,7 +55,10 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
     click("btnLoggerOff");
     click("btnFinaliza");
     control->deliverEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unhashed() == 0; }, 60'000));
+    // The catalogue's thread writes the line-offs and hashes after the handlers return: a
+    // row not yet closed there would count as no recording left to hash.
+    ASSERT_TRUE(calllog::catalogueSettled(form->catalogue()));
+    ASSERT_EQ(unhashed(), 0);
     const qint64 answered =
         incomingLines().filter(QStringLiteral("(OnLoggerEvent) - Entrante(")).size() +
         outgoingLines().filter(QStringLiteral("(OnLoggerEvent) - Sainte(")).size();
