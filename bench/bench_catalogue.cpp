@@ -23,6 +23,7 @@
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
+#include "bench/support/EventRate.h"
 #include "bench/support/Measure.h"
 #include "bench/support/SyntheticCatalogue.h"
 #include "catalogue/CatalogueWriter.h"
@@ -33,12 +34,6 @@ namespace {
 
 constexpr std::size_t kRun = 300'000;
 constexpr std::size_t kBetweenRepaints = 10'000;
-constexpr int kRuns = 5;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -64,27 +59,13 @@ struct WindowFigures {
     double longestEventMs = 0;
 };
 
-// Events per second through the window (the median of kRuns runs after one that is not
+// Events per second through the window (the median of several runs after one that is not
 // counted), then each event timed alone: those that write a row, and the longest of all.
 WindowFigures measureWindow(BenchWindow& window, const EventMix& mix) {
     static std::size_t next = 0;
     LogLines& status = window.form().statusLog();
     WindowFigures figures;
-    std::vector<double> rates;
-    for (int run = 0; run <= kRuns; ++run) {
-        status.clear();
-        BenchWindow::processEvents();
-        const double start = nowSeconds();
-        for (std::size_t done = 0; done < kRun; done += kBetweenRepaints) {
-            mix.fire(window.events(), next, kBetweenRepaints);
-            next += kBetweenRepaints;
-            BenchWindow::processEvents();
-        }
-        if (run > 0) {
-            rates.push_back(static_cast<double>(kRun) / (nowSeconds() - start));
-        }
-    }
-    figures.eventsPerSecond = median(rates);
+    figures.eventsPerSecond = eventRate(window, mix, next, [&] { status.clear(); });
 
     status.clear();
     std::vector<double> rowEvents;

@@ -11,6 +11,7 @@
 
 #include "bench/support/BenchWindow.h"
 #include "bench/support/EventMix.h"
+#include "bench/support/EventRate.h"
 #include "bench/support/Measure.h"
 
 namespace calllog {
@@ -18,36 +19,10 @@ namespace {
 
 constexpr std::size_t kRun = 300'000;
 constexpr std::size_t kBetweenRepaints = 10'000;
-constexpr int kRuns = 5;
 constexpr int kWarmUpRuns = 3;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Events per second: the median of kRuns runs of kRun events, after one run that is not
-// counted (the first pass through every handler, the first hour folder, the first blocks
-// of the store). `prepare` runs, untimed, before each run.
-template <typename Prepare>
-double eventRate(BenchWindow& window, const EventMix& mix, const Prepare& prepare) {
-    static std::size_t next = 0;
-    std::vector<double> rates;
-    for (int run = 0; run <= kRuns; ++run) {
-        prepare();
-        BenchWindow::processEvents();
-        const double start = nowSeconds();
-        for (std::size_t done = 0; done < kRun; done += kBetweenRepaints) {
-            mix.fire(window.events(), next, kBetweenRepaints);
-            next += kBetweenRepaints;
-            BenchWindow::processEvents();
-        }
-        if (run > 0) {
-            rates.push_back(static_cast<double>(kRun) / (nowSeconds() - start));
-        }
-    }
-    return median(rates);
-}
+// Where the event mix goes on from, across every measurement of the run.
+std::size_t next = 0;
 
 // Status lines per second written straight through AddStatusLine.
 double lineRate(BenchWindow& window) {
@@ -81,7 +56,7 @@ int main(int argc, char** argv) {
     // The first half-million or so events of a process run at about 60 % of the speed of the
     // rest, whatever the panes hold; they are left out of every figure.
     for (int run = 0; run < kWarmUpRuns; ++run) {
-        eventRate(window, mix, [&] { status.clear(); });
+        eventRate(window, mix, next, [&] { status.clear(); });
     }
     status.clear();
 
@@ -89,23 +64,23 @@ int main(int argc, char** argv) {
 
     // At 0 lines every run starts with an empty pane; the 1 million lines are written anew
     // before each run; the 10 million only grow by the runs' lines.
-    const double atZero = eventRate(window, mix, [&] { status.clear(); });
+    const double atZero = eventRate(window, mix, next, [&] { status.clear(); });
     printFigure("events_per_s_at_0_lines", atZero);
 
     auto* filter = window.form().findChild<QLineEdit*>(QStringLiteral("txtCanal"));
     filter->setText(QStringLiteral("5"));
     printFigure("events_per_s_filter_5_at_0_lines",
-                eventRate(window, mix, [&] { status.clear(); }));
+                eventRate(window, mix, next, [&] { status.clear(); }));
     filter->clear();
 
-    const double atMillion = eventRate(window, mix, [&] {
+    const double atMillion = eventRate(window, mix, next, [&] {
         status.clear();
         window.fillStatus(1'000'000);
     });
     printFigure("events_per_s_at_1M_lines", atMillion);
 
     window.fillStatus(10'000'000);
-    const double atTenMillion = eventRate(window, mix, [] {});
+    const double atTenMillion = eventRate(window, mix, next, [] {});
     printFigure("events_per_s_at_10M_lines", atTenMillion);
     printFigure("slowdown_10M_vs_0_lines", atZero / atTenMillion);
     status.clear();
@@ -115,13 +90,13 @@ int main(int argc, char** argv) {
     BenchWindow plain({}, false);
     LogLines& plainStatus = plain.form().statusLog();
     for (int run = 0; run < kWarmUpRuns; ++run) {
-        eventRate(plain, mix, [&] { plainStatus.clear(); });
+        eventRate(plain, mix, next, [&] { plainStatus.clear(); });
     }
     double with = 0;
     double without = 0;
     for (int turn = 0; turn < 3; ++turn) {
-        without = std::max(without, eventRate(plain, mix, [&] { plainStatus.clear(); }));
-        with = std::max(with, eventRate(window, mix, [&] { status.clear(); }));
+        without = std::max(without, eventRate(plain, mix, next, [&] { plainStatus.clear(); }));
+        with = std::max(with, eventRate(window, mix, next, [&] { status.clear(); }));
     }
     printFigure("events_per_s_at_0_lines_with_catalogue", with);
     printFigure("events_per_s_at_0_lines_without_catalogue", without);
