@@ -72,6 +72,10 @@ TEST_F(CatalogueFile, ANewerCatalogueIsReportedOnceLeftAsItIsAndTheCallsWaitForA
     call(5);
     turnEventLoop(2500);  // a retry or more
     call(6);
+    // The line comes from the catalogue's thread through the event loop.
+    for (int turns = 0; turns < 600 && catalogueLines().isEmpty(); ++turns) {
+        turnEventLoop(50);
+    }
     EXPECT_EQ(fileHash(), before);
     EXPECT_FALSE(QFile::exists(database() + QStringLiteral("-wal")));
     QStringList lines = catalogueLines();
@@ -84,7 +88,8 @@ TEST_F(CatalogueFile, ANewerCatalogueIsReportedOnceLeftAsItIsAndTheCallsWaitForA
 
     // Moved away by hand: the next try starts a catalogue with the calls that waited.
     ASSERT_TRUE(QFile::rename(database(), database() + QStringLiteral(".nova")));
-    turnEventLoop(2500);
+    ASSERT_TRUE(catalogueSettled(form->catalogue()));
+    turnEventLoop(50);  // the line that says so, from the catalogue's thread
     const auto rows = catalogueRows(database());
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0]["port"], qint64{5});
