@@ -97,11 +97,7 @@ int main(int argc, char** argv) {
     LineGenerator talk(quietLinks());
     for (int link = 0; link < kLinks; ++link) {
         for (int slot = 1; slot <= kSlots; ++slot) {
-            CallPlan plan;
-            plan.caller = "1133";
-            plan.called = "40";
-            plan.ringMs = 300;
-            plan.talkMs = 60'000;
+            const CallPlan plan{.caller = "1133", .called = "40", .ringMs = 300, .talkMs = 60'000};
             talk.schedule(link, slot, plan, slot * 3);
         }
     }

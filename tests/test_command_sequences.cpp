@@ -105,9 +105,9 @@ std::string shortName(const std::string& button) {
 std::string sequenceName(const ::testing::TestParamInfo<Sequence>& info) {
     std::string name = info.param.failingBoard ? "Failing" : "Ok";
     for (const std::string& button : info.param.presses) {
-        name += "_" + shortName(button);
+        name.append("_").append(shortName(button));
     }
-    return name + "_" + std::to_string(info.index);
+    return name.append("_").append(std::to_string(info.index));
 }
 
 // Every ordered pair of buttons, the pair pressed twice, before and after a start.

@@ -199,15 +199,18 @@ uint64_t speechRecipeKey() {
     std::string recipe = "speech 1;";
     const char* dataPath = nullptr;
     recipe += espeak_Info(&dataPath);
+    // Appended piece by piece onto the one string: no temporaries joined in front of it.
     for (const Voice& v : kVoiceSettings) {
-        recipe += std::string(";") + v.name + "," + std::to_string(v.pitch) + "," +
-                  std::to_string(v.range) + "," + std::to_string(v.rate);
+        recipe.append(";").append(v.name);
+        for (const int setting : {v.pitch, v.range, v.rate}) {
+            recipe.append(",").append(std::to_string(setting));
+        }
     }
     for (const double level : kSpeechLevelDbm0) {
-        recipe += ";" + std::to_string(level);
+        recipe.append(";").append(std::to_string(level));
     }
     for (const char* phrase : kPhrases) {
-        recipe += std::string(";") + phrase;
+        recipe.append(";").append(phrase);
     }
     uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
     for (const char c : recipe) {

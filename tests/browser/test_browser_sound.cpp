@@ -1,9 +1,8 @@
 // The machine's real sound output: Qt Multimedia's QAudioSink playing into a PulseAudio
 // server of the test's own, whose null sink is recorded back through its monitor; what comes
 // back is what a loudspeaker would have been given.
-#include <cstring>
-
 #include <QComboBox>
+#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -74,13 +73,14 @@ class PulseServer {
     // The frames that have reached the sink so far, silent ones left out.
     std::vector<std::pair<int16_t, int16_t>> heard() {
         recorded_ += recorder_.readAllStandardOutput();
-        const QByteArray& bytes = recorded_;
+        // Read as a stream: whole frames only, a part frame at the end waits for the next call.
+        QDataStream samples(recorded_);
+        samples.setByteOrder(QDataStream::LittleEndian);
         std::vector<std::pair<int16_t, int16_t>> frames;
-        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4) {
+        for (qsizetype frame = 0; frame < recorded_.size() / 4; ++frame) {
             int16_t left = 0;
             int16_t right = 0;
-            std::memcpy(&left, bytes.constData() + at, 2);
-            std::memcpy(&right, bytes.constData() + at + 2, 2);
+            samples >> left >> right;
             if (left != 0 || right != 0) {
                 frames.emplace_back(left, right);
             }

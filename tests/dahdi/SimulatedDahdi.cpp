@@ -418,15 +418,18 @@ SimulatedDahdi::Span* SimulatedDahdi::span(int number) {
 
 // As the driver writes the span's page: the counter's line only once it is not zero.
 std::string SimulatedDahdi::procText(const Span& s) {
-    std::string text = "Span " + std::to_string(s.tap.number) + ": SIM/" +
-                       std::to_string(s.tap.number) + " \"Simulated E1\" HDB3/CAS/CRC4\n\n";
+    // Appended piece by piece onto the one string: no temporaries joined in front of it.
+    const std::string span = std::to_string(s.tap.number);
+    std::string text;
+    text.append("Span ").append(span).append(": SIM/").append(span);
+    text.append(" \"Simulated E1\" HDB3/CAS/CRC4\n\n");
     if (s.slips != 0) {
-        text += "\tTiming slips: " + std::to_string(s.slips) + "\n";
+        text.append("\tTiming slips: ").append(std::to_string(s.slips)).append("\n");
     }
-    text += "\n";
+    text.append("\n");
     for (int pos = 1; pos <= kChannelsPerSpan; ++pos) {
-        text += "\t" + std::to_string(s.firstChannel + pos - 1) + " SIM/" +
-                std::to_string(s.tap.number) + "/" + std::to_string(pos) + "\n";
+        text.append("\t").append(std::to_string(s.firstChannel + pos - 1));
+        text.append(" SIM/").append(span).append("/").append(std::to_string(pos)).append("\n");
     }
     return text;
 }

@@ -39,7 +39,9 @@ RecordingSink decodeAll(std::unique_ptr<LineFeed> feed) {
 }
 
 std::string key(const RecordingSink::Event& e) {
-    return std::string(1, e.kind) + std::to_string(e.port) + ":" + std::to_string(e.value) + e.text;
+    std::string text(1, e.kind);
+    text.append(std::to_string(e.port)).append(":").append(std::to_string(e.value)).append(e.text);
+    return text;
 }
 
 TEST(CaptureReplay, GivesTheEventsOfTheLineItRecorded) {
