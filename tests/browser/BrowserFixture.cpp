@@ -18,6 +18,8 @@
 #include "browser/RecordingCheck.h"
 #include "core/CatalogueSchema.h"
 
+namespace calllog {
+
 bool CapturingOutput::start(QIODevice* source, const QAudioFormat& format) {
     captured_->source = source;
     captured_->format = format;
@@ -46,7 +48,7 @@ BrowserFixture::BrowserFixture() {
     db.setDatabaseName(cataloguePath());
     EXPECT_TRUE(db.open());
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-    for (const QString& statement : calllog::catalogue::migrationsFrom(0)) {
+    for (const QString& statement : catalogue::migrationsFrom(0)) {
         execute(statement);
     }
 }
@@ -131,7 +133,7 @@ QString BrowserFixture::writeRecording(const QString& relative, qint64 frames) {
     }
     sf_writef_short(file, samples.data(), frames);
     sf_close(file);
-    return calllog::browser::fileSha256(path);
+    return browser::fileSha256(path);
 }
 
 qint64 BrowserFixture::insertRecordedCall(const QString& started, int port, qint64 frames) {
@@ -150,28 +152,28 @@ void BrowserFixture::closeCatalogue() {
 }
 
 void BrowserFixture::openWindow(const QString& catalogue) {
-    calllog::browser::BrowserOptions options;
+    browser::BrowserOptions options;
     options.cataloguePath = catalogue.isEmpty() ? cataloguePath() : catalogue;
     options.audio = std::make_unique<CapturingOutput>(audio);
     options.askCsvFile = [this] { return csvAnswer; };
     options.askFolder = [this] { return folderAnswer; };
     options.pollMs = 200;
     options.openCatalogue = openCatalogue;
-    window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
+    window = std::make_unique<browser::BrowserWindow>(std::move(options));
     window->show();
     settle();
 }
 
 void BrowserFixture::openCentralWindow(const QString& conninfo,
                                        const QMap<QString, QString>& folders) {
-    calllog::browser::BrowserOptions options;
+    browser::BrowserOptions options;
     options.central = conninfo;
     options.loggerFolders = folders;
     options.audio = std::make_unique<CapturingOutput>(audio);
     options.askCsvFile = [this] { return csvAnswer; };
     options.askFolder = [this] { return folderAnswer; };
     options.pollMs = 200;
-    window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
+    window = std::make_unique<browser::BrowserWindow>(std::move(options));
     window->show();
     settle();
 }
@@ -242,3 +244,5 @@ std::vector<int16_t> BrowserFixture::pull(qint64 frames) {
     }
     return samples;
 }
+
+}  // namespace calllog

@@ -18,6 +18,8 @@
 
 using SNDFILE = struct sf_private_tag;
 
+namespace calllog {
+
 // The bytes an audio output got: the sound card's seam in tests. The test pulls from the
 // source as a sink would, only while the output runs.
 struct CapturedAudio {
@@ -28,7 +30,7 @@ struct CapturedAudio {
     int starts = 0;
 };
 
-class CapturingOutput final : public calllog::browser::AudioOutput {
+class CapturingOutput final : public browser::AudioOutput {
   public:
     explicit CapturingOutput(std::shared_ptr<CapturedAudio> captured)
         : captured_(std::move(captured)) {}
@@ -91,18 +93,23 @@ class BrowserFixture : public ::testing::Test {
 
     QTemporaryDir folder;
     std::shared_ptr<CapturedAudio> audio = std::make_shared<CapturedAudio>();
-    std::unique_ptr<calllog::browser::BrowserWindow> window;
+    std::unique_ptr<browser::BrowserWindow> window;
     QString csvAnswer;
     QString folderAnswer;
     // How openWindow's window opens the catalogue (empty: as Chamadas does).
-    std::function<std::unique_ptr<calllog::browser::CallSearch>(const QString&)> openCatalogue;
+    std::function<std::unique_ptr<browser::CallSearch>(const QString&)> openCatalogue;
     qint64 nextRevision = 1;
 
   private:
     QString connection_;
 };
 
-// Readable texts in failure messages.
+}  // namespace calllog
+
+// The fixture by its bare name for the fixtures declared outside the namespace.
+using calllog::BrowserFixture;
+
+// Readable texts in failure messages; beside QString, where the test library looks for it.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }

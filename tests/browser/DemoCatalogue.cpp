@@ -19,6 +19,8 @@
 #include "browser/RecordingCheck.h"
 #include "core/CatalogueSchema.h"
 
+namespace calllog {
+
 namespace {
 
 constexpr int kRate = 8000;
@@ -68,7 +70,10 @@ QString iso(const QDateTime& time) {
 
 }  // namespace
 
+}  // namespace calllog
+
 int main(int argc, char** argv) {
+    using namespace calllog;
     QCoreApplication application(argc, argv);
     if (argc != 2) {
         std::fputs("uso: chamadas_demo PASTA\n", stderr);

@@ -10,6 +10,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 constexpr qint64 kFrames = 4000;
@@ -48,7 +50,7 @@ class BrowserAlaw : public BrowserFixture {
                     {QStringLiteral("recording"), relative},
                     {QStringLiteral("frames"), kFrames},
                     {QStringLiteral("bytes"), QFileInfo(path).size()},
-                    {QStringLiteral("sha256"), calllog::browser::fileSha256(path)}});
+                    {QStringLiteral("sha256"), browser::fileSha256(path)}});
         return path;
     }
 };
@@ -85,3 +87,5 @@ TEST_F(BrowserAlaw, OneChangedByteIsNamedAndNotPlayed) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -8,6 +8,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using BrowserBadInput = BrowserFixture;
@@ -91,3 +93,5 @@ TEST_F(BrowserBadInput, ACatalogueThatAppearsLaterIsOpened) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -19,12 +19,14 @@
 #include "ship/Shipper.h"
 #include "tests/browser/CentralFixture.h"
 
-using calllog::browser::CallFilter;
-using calllog::browser::CallKey;
-using calllog::browser::CallOutcome;
-using calllog::browser::CallRecord;
-using calllog::browser::PostgresCallSearch;
-using calllog::browser::SqliteCallSearch;
+namespace calllog {
+
+using browser::CallFilter;
+using browser::CallKey;
+using browser::CallOutcome;
+using browser::CallRecord;
+using browser::PostgresCallSearch;
+using browser::SqliteCallSearch;
 
 namespace {
 
@@ -371,10 +373,10 @@ TEST_F(CentralBrowser, TheCommandLineAndTheSettingsOpenTheCentralCatalogueWithou
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(example.file);
         file.close();
-        auto command = calllog::browser::parseBrowserCommand(
-            QStringList{QStringLiteral("Chamadas")} + example.arguments);
+        auto command = browser::parseBrowserCommand(QStringList{QStringLiteral("Chamadas")} +
+                                                    example.arguments);
         ASSERT_EQ(command.error, QString());
-        EXPECT_EQ(calllog::browser::applyBrowserSettings(ini, command), example.error);
+        EXPECT_EQ(browser::applyBrowserSettings(ini, command), example.error);
         if (example.error.isEmpty()) {
             EXPECT_EQ(command.central, example.central);
             EXPECT_EQ(command.loggerFolders.value(QStringLiteral("sala1")), example.sala1Folder);
@@ -422,14 +424,13 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
     }
     // A reader may not write.
     {
-        calllog::central::PgConnection reader(asSupervisor);
+        central::PgConnection reader(asSupervisor);
         ASSERT_TRUE(reader.isOpen()) << reader.errorText().toStdString();
-        EXPECT_THROW(reader.exec("UPDATE calls SET caller_id = 'x'"),
-                     calllog::central::CentralError);
-        EXPECT_THROW(reader.exec("DELETE FROM calls_tally"), calllog::central::CentralError);
-        EXPECT_THROW(reader.exec("DELETE FROM calls_digits_tally"), calllog::central::CentralError);
+        EXPECT_THROW(reader.exec("UPDATE calls SET caller_id = 'x'"), central::CentralError);
+        EXPECT_THROW(reader.exec("DELETE FROM calls_tally"), central::CentralError);
+        EXPECT_THROW(reader.exec("DELETE FROM calls_digits_tally"), central::CentralError);
         EXPECT_THROW(reader.exec("UPDATE calls_duration_tally SET calls = 0"),
-                     calllog::central::CentralError);
+                     central::CentralError);
     }
     // A server that is not the one named in its certificate is refused.
     try {
@@ -438,9 +439,11 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
                                QStringLiteral("127.0.0.1")) +
             QStringLiteral(" sslmode=verify-full sslrootcert=") + server.authorityCertificate());
         ADD_FAILURE() << "connected";
-    } catch (const calllog::browser::CatalogueError& error) {
+    } catch (const browser::CatalogueError& error) {
         EXPECT_TRUE(error.sentence().startsWith(
             QStringLiteral("Não foi possível conectar ao catálogo central: ")));
     }
     qunsetenv("PGPASSFILE");
 }
+
+}  // namespace calllog

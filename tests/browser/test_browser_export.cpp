@@ -8,6 +8,8 @@
 #include "browser/RecordingCopy.h"
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using BrowserExport = BrowserFixture;
@@ -94,7 +96,7 @@ TEST_F(BrowserExport, RecordingsAreCopiedWithAManifestAndChangedOnesAreLeft) {
     const qint64 first = nextRevision;
     const QString hash = [&] {
         insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 800);
-        return calllog::browser::fileSha256(
+        return browser::fileSha256(
             folder.filePath(QStringLiteral("14/GLogger5-%1.wav").arg(first)));
     }();
     const qint64 second = nextRevision;
@@ -105,7 +107,7 @@ TEST_F(BrowserExport, RecordingsAreCopiedWithAManifestAndChangedOnesAreLeft) {
     folderAnswer = target.path();
     child<QTableView>("tblChamadas")->selectAll();
     click("btnCopiarGravacoes");
-    EXPECT_EQ(readAll(target.filePath(QLatin1String(calllog::browser::kManifestName))),
+    EXPECT_EQ(readAll(target.filePath(QLatin1String(browser::kManifestName))),
               hash.toLatin1() + "  14_GLogger5-" + QByteArray::number(first) + ".wav\n");
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("14_GLogger5-%1.wav").arg(first))));
     EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("14_GLogger5-%1.wav").arg(second))));
@@ -116,3 +118,5 @@ TEST_F(BrowserExport, RecordingsAreCopiedWithAManifestAndChangedOnesAreLeft) {
 }
 
 }  // namespace
+
+}  // namespace calllog

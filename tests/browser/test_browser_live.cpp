@@ -6,6 +6,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using BrowserLive = BrowserFixture;
@@ -80,3 +82,5 @@ TEST_F(BrowserLive, TheSelectionStaysOnItsCallsAsNewOnesArrive) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -17,9 +17,11 @@
 #include "tests/support/CatalogueRows.h"
 #include "tests/support/QuindarelWindow.h"
 
+namespace calllog {
+
 namespace {
 
-class BrowserOnTheLogger : public calllog::QuindarelWindow {
+class BrowserOnTheLogger : public QuindarelWindow {
   protected:
     QString catalogue() const { return programFolder->filePath(QStringLiteral("chamadas.db")); }
 
@@ -57,7 +59,7 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
     control->deliverEvents();
     // The catalogue's thread writes the line-offs and hashes after the handlers return: a
     // row not yet closed there would count as no recording left to hash.
-    ASSERT_TRUE(calllog::catalogueSettled(form->catalogue()));
+    ASSERT_TRUE(catalogueSettled(form->catalogue()));
     ASSERT_EQ(unhashed(), 0);
     const qint64 answered =
         incomingLines().filter(QStringLiteral("(OnLoggerEvent) - Entrante(")).size() +
@@ -65,10 +67,10 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
     ASSERT_GT(answered, 0);
 
     auto audio = std::make_shared<CapturedAudio>();
-    calllog::browser::BrowserOptions options;
+    browser::BrowserOptions options;
     options.cataloguePath = catalogue();
     options.audio = std::make_unique<CapturingOutput>(audio);
-    calllog::browser::BrowserWindow browser(std::move(options));
+    browser::BrowserWindow browser(std::move(options));
     browser.show();
     const auto settle = [&] {
         ASSERT_TRUE(QTest::qWaitFor([&] { return browser.idle(); }, 10000));
@@ -91,7 +93,7 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
     settle();
     EXPECT_EQ(browser.findChild<QLabel*>(QStringLiteral("lblVerificacao"))->text(),
               QStringLiteral("Gravação verificada: igual à do fim da ligação"));
-    const calllog::browser::CallRecord* call = browser.model().callAt(0);
+    const browser::CallRecord* call = browser.model().callAt(0);
     ASSERT_NE(call, nullptr);
     SF_INFO info{};
     SNDFILE* file = sf_open(QFile::encodeName(programFolder->filePath(call->recording)).constData(),
@@ -115,3 +117,5 @@ TEST_F(BrowserOnTheLogger, FindsThePanesCallsAndPlaysWhatWasRecorded) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -15,6 +15,8 @@
 #include "browser/WaveformView.h"
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 class BrowserPlayback : public BrowserFixture {
@@ -94,7 +96,7 @@ TEST_F(BrowserPlayback, PauseStopsTheOutputAndAClickOnTheWaveformSeeks) {
     insertRecordedCall(QStringLiteral("2024-01-31T17:00:00.000Z"), 5, 16000);
     openWindow();
     openCall();
-    auto* waveform = child<calllog::browser::WaveformView>("waveform");
+    auto* waveform = child<browser::WaveformView>("waveform");
     EXPECT_EQ(waveform->durationMs(), 2000);
     click("btnTocar");
     EXPECT_FALSE(child<QPushButton>("btnTocar")->isEnabled());
@@ -166,3 +168,5 @@ TEST_F(BrowserPlayback, ACallInProgressPlaysASecondBehindItsGrowingFile) {
 }
 
 }  // namespace
+
+}  // namespace calllog

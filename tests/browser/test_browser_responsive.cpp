@@ -10,6 +10,8 @@
 #include "browser/SqliteCallSearch.h"
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 // Holds every count of the real catalogue until the test lets it go, as a search over
@@ -39,24 +41,24 @@ struct Gate {
     }
 };
 
-class SlowSearch final : public calllog::browser::CallSearch {
+class SlowSearch final : public browser::CallSearch {
   public:
     SlowSearch(const QString& path, std::shared_ptr<Gate> gate)
         : real_(path), gate_(std::move(gate)) {}
-    calllog::browser::SearchSummary summarize(const calllog::browser::CallFilter& filter) override {
+    browser::SearchSummary summarize(const browser::CallFilter& filter) override {
         gate_->pass();
         return real_.summarize(filter);
     }
-    std::vector<calllog::browser::CallRecord> window(
-        const calllog::browser::CallFilter& filter,
-        const std::optional<calllog::browser::CallKey>& after, qint64 offset, int limit) override {
+    std::vector<browser::CallRecord> window(const browser::CallFilter& filter,
+                                            const std::optional<browser::CallKey>& after,
+                                            qint64 offset, int limit) override {
         return real_.window(filter, after, offset, limit);
     }
-    std::optional<calllog::browser::CallRecord> call(qint64 id) override { return real_.call(id); }
+    std::optional<browser::CallRecord> call(qint64 id) override { return real_.call(id); }
     qint64 latestRevision() override { return real_.latestRevision(); }
 
   private:
-    calllog::browser::SqliteCallSearch real_;
+    browser::SqliteCallSearch real_;
     std::shared_ptr<Gate> gate_;
 };
 
@@ -67,13 +69,13 @@ TEST_F(BrowserResponsive, TheWindowAnswersWhileASearchRunsAndShowsTheLastOneAske
     insertCall({{QStringLiteral("caller_id"), QStringLiteral("2199998888")},
                 {QStringLiteral("started_utc"), QStringLiteral("2024-01-31T18:00:00.000Z")}});
     auto gate = std::make_shared<Gate>();
-    calllog::browser::BrowserOptions options;
+    browser::BrowserOptions options;
     options.cataloguePath = cataloguePath();
     options.audio = std::make_unique<CapturingOutput>(audio);
     options.openCatalogue = [gate](const QString& path) {
         return std::make_unique<SlowSearch>(path, gate);
     };
-    window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
+    window = std::make_unique<browser::BrowserWindow>(std::move(options));
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->held() == 1; }, 5000));
 
@@ -94,3 +96,5 @@ TEST_F(BrowserResponsive, TheWindowAnswersWhileASearchRunsAndShowsTheLastOneAske
 }
 
 }  // namespace
+
+}  // namespace calllog

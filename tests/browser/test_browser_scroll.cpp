@@ -6,6 +6,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 using BrowserScroll = BrowserFixture;
@@ -57,3 +59,5 @@ TEST_F(BrowserScroll, OnlyTheRowsScrolledToAreFetched) {
 }
 
 }  // namespace
+
+}  // namespace calllog

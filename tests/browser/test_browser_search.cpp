@@ -12,6 +12,8 @@
 #include "browser/SqliteCallSearch.h"
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 QVariantMap attempt(int port, const char* started, QVariant outcome, qint64 ms) {
@@ -65,8 +67,8 @@ class SearchCatalogue : public BrowserFixture {
                     {QStringLiteral("duration_ms"), 45000}});
         // Its tally loaded before the first search, so that every search below is answered
         // from memory as on a catalogue opened a while ago (test_search_tally holds it to SQL).
-        openCatalogue = [](const QString& path) -> std::unique_ptr<calllog::browser::CallSearch> {
-            auto search = std::make_unique<calllog::browser::SqliteCallSearch>(path);
+        openCatalogue = [](const QString& path) -> std::unique_ptr<browser::CallSearch> {
+            auto search = std::make_unique<browser::SqliteCallSearch>(path);
             EXPECT_TRUE(search->waitForTally());
             return search;
         };
@@ -250,3 +252,5 @@ TEST_F(SearchCatalogue, OutcomesAreShownAsTheyWereSearched) {
 }
 
 }  // namespace
+
+}  // namespace calllog

@@ -11,6 +11,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 class PulseServer {
@@ -137,9 +139,9 @@ class BrowserSound : public BrowserFixture {
     }
     // The real window, its sound through Qt Multimedia.
     void openRealWindow() {
-        calllog::browser::BrowserOptions options;
+        browser::BrowserOptions options;
         options.cataloguePath = cataloguePath();
-        window = std::make_unique<calllog::browser::BrowserWindow>(std::move(options));
+        window = std::make_unique<browser::BrowserWindow>(std::move(options));
         window->show();
         settle();
     }
@@ -198,3 +200,5 @@ INSTANTIATE_TEST_SUITE_P(Parties, BrowserSoundParties,
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
+
+}  // namespace calllog

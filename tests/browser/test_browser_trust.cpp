@@ -8,6 +8,8 @@
 
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 namespace {
 
 class BrowserTrust : public BrowserFixture {
@@ -133,3 +135,5 @@ TEST_F(BrowserTrust, ACallThatEndsWhileOpenIsCheckedOnceItsHashArrives) {
 }
 
 }  // namespace
+
+}  // namespace calllog

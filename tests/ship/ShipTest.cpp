@@ -14,8 +14,10 @@
 #include "ship/ShipOptions.h"
 #include "ship/Shipper.h"
 
-using calllog::central::kShippedColumns;
-using calllog::central::PgConnection;
+namespace calllog {
+
+using central::kShippedColumns;
+using central::PgConnection;
 
 void ShipTest::SetUp() {
     ASSERT_TRUE(work.isValid());
@@ -50,14 +52,14 @@ ShipTest::OnceResult ShipTest::shipOnce(const QString& logger, const QString& co
                              QStringLiteral("--conexao"),
                              conninfo.isEmpty() ? centralConninfo() : conninfo};
     arguments += extra;
-    const auto parsed = calllog::ship::parseShipOptions(arguments);
+    const auto parsed = ship::parseShipOptions(arguments);
     EXPECT_TRUE(parsed.options.has_value()) << parsed.error.toStdString();
     OnceResult result{ExitCode::Usage, {}};
     if (!parsed.options) {
         return result;
     }
     std::atomic<bool> stop{false};
-    calllog::ship::Shipper shipper(
+    ship::Shipper shipper(
         *parsed.options, QStringLiteral("pc-") + logger,
         [&result](const QString& line) { result.lines << line; }, stop);
     result.code = shipper.run();
@@ -101,7 +103,7 @@ std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString&
     std::string select;
     for (const auto& column : kShippedColumns) {
         select += select.empty() ? "" : ", ";
-        if (column.kind == calllog::central::ColumnKind::Time) {
+        if (column.kind == central::ColumnKind::Time) {
             select += "to_char(" + std::string(column.name) +
                       R"( AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'))";
         } else {
@@ -112,7 +114,7 @@ std::vector<RowText> ShipTest::centralRows(const QString& logger, const QString&
     if (!connection.isOpen()) {
         return {};
     }
-    calllog::central::PgResult result;
+    central::PgResult result;
     try {
         result = connection.exec(
             "SELECT " + select + " FROM calls WHERE logger = $1 AND catalogue_id = $2 ORDER BY id",
@@ -237,3 +239,5 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
     }
     return ::testing::AssertionSuccess();
 }
+
+}  // namespace calllog

@@ -14,15 +14,17 @@
 #include "ship/ExitCode.h"
 #include "ship/testing/CatalogueFixture.h"
 
-using calllog::ship::ExitCode;
-using calllog::ship::testing::CatalogueFixture;
-using calllog::ship::testing::RowText;
+namespace calllog {
+
+using ship::ExitCode;
+using ship::testing::CatalogueFixture;
+using ship::testing::RowText;
 
 // A central server with an empty database "central", loggers' catalogues in a temporary
 // folder, and ways to run the shipper in this process or as the real program.
 class ShipTest : public ::testing::Test {
   protected:
-    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
+    using Loopback = central::testing::TemporaryPostgres::Loopback;
     explicit ShipTest(Loopback loopback = Loopback::None) : server(loopback) {}
 
     void SetUp() override;
@@ -57,6 +59,8 @@ class ShipTest : public ::testing::Test {
     QString centralValue(const QString& sql);
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 
-    calllog::central::testing::TemporaryPostgres server;
+    central::testing::TemporaryPostgres server;
     QTemporaryDir work;
 };
+
+}  // namespace calllog

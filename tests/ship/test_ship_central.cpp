@@ -7,9 +7,11 @@
 #include "ship/CentralWriter.h"
 #include "tests/ship/ShipTest.h"
 
-using calllog::central::PgConnection;
-using calllog::ship::CatalogueReader;
-using calllog::ship::CentralWriter;
+namespace calllog {
+
+using central::PgConnection;
+using ship::CatalogueReader;
+using ship::CentralWriter;
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST_F(ShipTest, RowsDeliveredTwiceOrOutOfOrderChangeNothing) {
                             [](const auto& row) { return row.values[0] == "7"; });
     ASSERT_NE(old, rows.end());
     old->revision = 7;
-    old->values[calllog::central::kRevisionColumn] = "7";
+    old->values[central::kRevisionColumn] = "7";
     old->values[12].reset();  // off_utc as it was before the line-off
     PgConnection connection(centralConninfo());
     CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
@@ -195,8 +197,8 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     catalogue->addCalls(120);
     catalogue->endCall(3);
     // The first version's schema and rows, as its shipper wrote them.
-    const auto all = calllog::central::migrationsFrom(0);
-    const auto later = calllog::central::migrationsFrom(1);
+    const auto all = central::migrationsFrom(0);
+    const auto later = central::migrationsFrom(1);
     {
         PgConnection connection(centralConninfo());
         for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
@@ -229,8 +231,8 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
         catalogue->endCall(id);
     }
     // The third version's schema and rows, as its shipper wrote them.
-    const auto all = calllog::central::migrationsFrom(0);
-    const auto later = calllog::central::migrationsFrom(3);
+    const auto all = central::migrationsFrom(0);
+    const auto later = central::migrationsFrom(3);
     {
         PgConnection connection(centralConninfo());
         for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
@@ -264,3 +266,5 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
         0);
     EXPECT_TRUE(countsMatchCalls());
 }
+
+}  // namespace calllog

@@ -4,6 +4,8 @@
 
 #include "tests/ship/ShipTest.h"
 
+namespace calllog {
+
 namespace {
 
 QStringList follow(const QString& conninfo) {
@@ -81,3 +83,5 @@ TEST_F(ShipTest, AShipperStartedBeforeTheServerShipsWhenItComes) {
     ASSERT_TRUE(caughtUp(QStringLiteral("sala1"), *catalogue)) << output(*shipper).toStdString();
     stopShipper(*shipper);
 }
+
+}  // namespace calllog

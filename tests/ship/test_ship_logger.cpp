@@ -8,8 +8,10 @@
 #include "ship/CatalogueReader.h"
 #include "tests/ship/ShipTest.h"
 
-using calllog::central::kShippedColumns;
-using calllog::ship::CatalogueReader;
+namespace calllog {
+
+using central::kShippedColumns;
+using ship::CatalogueReader;
 
 namespace {
 
@@ -42,7 +44,7 @@ TEST_F(ShipTest, WhatTheLoggerWritesIsShippedAsItWritesIt) {
     const QString path = cataloguePath(QStringLiteral("sala1"));
     qint64 now = QDateTime(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
     QStringList reports;
-    calllog::catalogue::CatalogueWriter writer(
+    catalogue::CatalogueWriter writer(
         QFileInfo(path).absolutePath() + QLatin1Char('/'), [&now] { return now; },
         [&reports](const QString& line) { reports << line; });
     writer.start();
@@ -85,3 +87,5 @@ TEST_F(ShipTest, WhatTheLoggerWritesIsShippedAsItWritesIt) {
     stopShipper(*shipper);
     EXPECT_EQ(shipper->exitCode(), 0);
 }
+
+}  // namespace calllog

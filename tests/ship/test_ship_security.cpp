@@ -6,8 +6,10 @@
 #include "ship/ShipOptions.h"
 #include "tests/ship/ShipTest.h"
 
-using calllog::central::CentralError;
-using calllog::central::PgConnection;
+namespace calllog {
+
+using central::CentralError;
+using central::PgConnection;
 
 namespace {
 
@@ -195,11 +197,11 @@ TEST(ShipOptions, CommandLinesThatAreRefused) {
          QStringLiteral("--conexao não é uma cadeia de conexão válida")},
     };
     for (const auto& example : cases) {
-        const auto parsed = calllog::ship::parseShipOptions(example.arguments);
+        const auto parsed = ship::parseShipOptions(example.arguments);
         EXPECT_FALSE(parsed.options.has_value()) << example.arguments.join(' ').toStdString();
         EXPECT_EQ(parsed.error, example.error) << example.arguments.join(' ').toStdString();
     }
-    const auto good = calllog::ship::parseShipOptions(
+    const auto good = ship::parseShipOptions(
         {QStringLiteral("--catalogo"), QStringLiteral("/x/chamadas.db"), QStringLiteral("--logger"),
          QStringLiteral("sala-1.a"), QStringLiteral("--conexao"),
          QStringLiteral("host=central sslmode=verify-full"), QStringLiteral("--uma-vez")});
@@ -221,3 +223,5 @@ TEST(ShipOptions, TheProgramRefusesAPasswordWithoutShowingIt) {
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("segredo123")));
 }
+
+}  // namespace calllog

@@ -2,6 +2,8 @@
 // asks for it, and the server's certificate checked against its name.
 #include "tests/ship/ShipTest.h"
 
+namespace calllog {
+
 namespace {
 
 const QString kPassword = QStringLiteral("Hq4vT8zW2m");
@@ -103,3 +105,5 @@ TEST_F(ShipWithoutTls, TlsRequiredIsNeverGivenUp) {
          QStringLiteral("papel sala1, sem TLS")},
     });
 }
+
+}  // namespace calllog
