@@ -14,7 +14,11 @@
 #include "ship/Shipper.h"
 #include "ship/testing/CatalogueFixture.h"
 
-int main(int argc, char** argv) {
+namespace calllog {
+
+namespace {
+
+int shipBenchmark(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     calllog::central::testing::TemporaryPostgres server;
     if (!server.setUp() || !server.createDatabase(QStringLiteral("central"))) {
@@ -83,4 +87,12 @@ int main(int argc, char** argv) {
     std::printf("ship_rows_per_second %.0f\n", begun);
     std::printf("ship_ended_rows_per_second %.0f\n", ended);
     return 0;
+}
+
+}  // namespace
+
+}  // namespace calllog
+
+int main(int argc, char** argv) {
+    return calllog::shipBenchmark(argc, argv);
 }
