@@ -129,8 +129,15 @@ int main(int argc, char** argv) {
     f.number = QStringLiteral("54321");
     kinds.push_back({"number_5_digits", f});
     f = {};
+    f.number = QStringLiteral("1198");
+    kinds.push_back({"number_4_digits", f});
+    f = {};
     f.number = QStringLiteral("119");
     kinds.push_back({"number_3_digits", f});
+    // One pair of digits that most calls hold: the most calls whose runs are read.
+    f = {};
+    f.number = QStringLiteral("111");
+    kinds.push_back({"number_3_digits_common_pair", f});
     f = {};
     f.number = QStringLiteral("42");
     kinds.push_back({"number_2_digits", f});

@@ -1,6 +1,7 @@
 #include "browser/CallTally.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -60,6 +61,28 @@ int digitsAt(const char* text, std::size_t at, std::size_t count) {
         value = value * 10 + (text[i] - '0');
     }
     return value;
+}
+
+// Ids to walk that are worth walking in a few slices side by side.
+std::size_t slicesFor(std::size_t ids) {
+    return ids < 1'000'000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// Calls work(begin, end, slice) for each of `slices` slices of [first, end), side by side.
+template <typename Work>
+void sideBySide(std::size_t first, std::size_t end, std::size_t slices, const Work& work) {
+    const std::size_t size = end - first;
+    const auto run = [&](std::size_t slice) {
+        work(first + size * slice / slices, first + size * (slice + 1) / slices, slice);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t slice = 1; slice < slices; ++slice) {
+        helpers.emplace_back(run, slice);
+    }
+    run(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 // Days from 1970-01-01 of a proleptic Gregorian date.
@@ -201,6 +224,7 @@ void CallTally::grow(std::size_t size) {
     fit(port_, uint16_t{0}, size);
     fit(kind_, uint8_t{0}, size);
     fit(partCalls_, uint64_t{0}, (size + 63) / 64 * NumberParts::kCount);
+    runs_.grow(size);
 }
 
 void CallTally::reserve(qint64 highestId, qint64 calls) {
@@ -220,7 +244,7 @@ std::size_t CallTally::bytes() const {
                         duration_.capacity() * sizeof(int32_t) +
                         port_.capacity() * sizeof(uint16_t) + kind_.capacity() +
                         order_.capacity() * sizeof(int32_t);
-    total += partCalls_.capacity() * sizeof(uint64_t);
+    total += partCalls_.capacity() * sizeof(uint64_t) + runs_.bytes();
     return total;
 }
 
@@ -247,6 +271,9 @@ bool CallTally::put(const Facts& facts) {
             return false;
         }
         grow(std::max(at + 1, started_.size() + started_.size() / 2));
+    }
+    if (!runs_.put(at, facts.runs.bytes())) {
+        return false;
     }
     const bool known = kind_[at] != 0;
     const qint64 oldStartedMs = started_[at];
@@ -330,6 +357,59 @@ CallTally::Found CallTally::found(std::vector<qint64> ids) const {
     return found;
 }
 
+CallTally::Found CallTally::found(const DigitPart& part) const {
+    std::vector<int> pairs;
+    const auto& digits = part.digits();
+    for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
+        const int pair = 10 + digits[i] * 10 + digits[i + 1];
+        if (std::ranges::find(pairs, pair) == pairs.end()) {
+            pairs.push_back(pair);
+        }
+    }
+    const std::size_t blocks = (end_ + 63) / 64;
+    std::vector<uint64_t> bits(blocks, 0);
+    const std::size_t slices = slicesFor(end_);
+    std::vector<qint64> counts(slices, 0);
+    sideBySide(0, blocks, slices, [&](std::size_t begin, std::size_t end, std::size_t slice) {
+        qint64 count = 0;
+        for (std::size_t block = begin; block < end; ++block) {
+            const uint64_t* words = partCalls_.data() + block * NumberParts::kCount;
+            uint64_t candidates = ~uint64_t{0};
+            for (const int pair : pairs) {
+                candidates &= words[pair];
+            }
+            if (candidates == 0) {
+                continue;
+            }
+            uint64_t held = 0;
+            runs_.forEachIn(block, candidates, [&](std::size_t id, std::span<const uint8_t> runs) {
+                held |= static_cast<uint64_t>(part.within(runs)) << (id % 64);
+            });
+            bits[block] = held;
+            count += std::popcount(held);
+        }
+        counts[slice] = count;
+    });
+    qint64 total = 0;
+    for (const qint64 count : counts) {
+        total += count;
+    }
+    if (static_cast<std::size_t>(total) * 512 > static_cast<std::size_t>(calls_)) {
+        Found many;
+        many.many = true;
+        many.bits = std::move(bits);
+        return many;
+    }
+    std::vector<qint64> ids;
+    ids.reserve(static_cast<std::size_t>(total));
+    for (std::size_t block = 0; block < blocks; ++block) {
+        for (uint64_t left = bits[block]; left != 0; left &= left - 1) {
+            ids.push_back(static_cast<qint64>(block * 64) + std::countr_zero(left));
+        }
+    }
+    return found(std::move(ids));
+}
+
 void CallTally::update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const {
     Q_ASSERT(found.many);
     found.bits.resize(std::max(found.bits.size(), (end_ + 63) / 64));
@@ -403,24 +483,12 @@ std::vector<qint64> CallTally::window(const CallFilter& filter, const std::optio
 }
 
 SearchSummary CallTally::scanIds(const Query& query, std::size_t first, std::size_t end) const {
-    // In a few slices side by side.
-    const std::size_t size = end - first;
-    const std::size_t slices =
-        size < 1'000'000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t slices = slicesFor(end - first);
     std::vector<SearchSummary> parts(slices);
     withMatcher(query, [&](const auto& match) {
-        const auto count = [&](std::size_t slice) {
-            parts[slice] =
-                countIds(match, first + size * slice / slices, first + size * (slice + 1) / slices);
-        };
-        std::vector<std::thread> helpers;
-        for (std::size_t slice = 1; slice < slices; ++slice) {
-            helpers.emplace_back(count, slice);
-        }
-        count(0);
-        for (std::thread& helper : helpers) {
-            helper.join();
-        }
+        sideBySide(first, end, slices, [&](std::size_t begin, std::size_t stop, std::size_t slice) {
+            parts[slice] = countIds(match, begin, stop);
+        });
     });
     SearchSummary summary;
     for (const SearchSummary& part : parts) {

@@ -10,14 +10,17 @@
 
 #include "browser/CallFilter.h"
 #include "browser/CallSearch.h"
+#include "browser/DigitRunStore.h"
+#include "browser/DigitRuns.h"
 #include "browser/NumberParts.h"
 
 namespace calllog::browser {
 
 // The few facts of every call that a search's count, talk time and order need, packed in
-// memory (15 bytes a call, 14 more for the parts of one or two digits its numbers hold, 4 for
-// its place in order of start) so that counting ten million calls takes milliseconds rather
-// than the seconds a scan of the table does. The rows stay in the catalogue.
+// memory (15 bytes a call, 14 more for the parts of one or two digits its numbers hold, its
+// runs of three digits or more packed two digits to a byte, 4 bytes for its place in order of
+// start) so that counting ten million calls takes milliseconds rather than the seconds a scan
+// of the table does. The rows stay in the catalogue.
 class CallTally {
   public:
     struct Facts {
@@ -29,7 +32,14 @@ class CallTally {
         bool answered = false;
         bool ended = false;
         std::optional<qint64> durationMs;
-        NumberParts numbers;  // of the caller ID, the E1 number and the caller ID reported
+        // Of the caller ID, the E1 number and the caller ID reported.
+        NumberParts numbers;
+        DigitRuns runs;
+
+        void addNumber(std::string_view number) {
+            numbers.add(number);
+            runs.add(number);
+        }
     };
 
     CallTally();
@@ -56,6 +66,9 @@ class CallTally {
         std::vector<uint64_t> bits;       // when many: bit id % 64 of word id / 64
     };
     Found found(std::vector<qint64> ids) const;
+    // The calls whose numbers hold a part of three digits or more, found in the tally: the
+    // calls that hold each pair of digits side by side in the part, their runs then read.
+    Found found(const DigitPart& part) const;
     // Brings many found calls up to date with calls put since: each in the set or not.
     void update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const;
     // The count and talk time of the calls the filter matches. When `found` is given, only
@@ -104,6 +117,7 @@ class CallTally {
     // A bit by id for each part of a number: the calls whose numbers hold it. Word
     // id / 64 * kCount + part; a call's parts lie together, so loading one writes few lines.
     std::vector<uint64_t> partCalls_;
+    DigitRunStore runs_;
     std::size_t end_ = 1;  // one past the highest id put
     qint64 calls_ = 0;
     qint64 talkMs_ = 0;  // of every call

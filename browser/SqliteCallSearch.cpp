@@ -240,7 +240,7 @@ void SqliteCallSearch::loadTally() {
              ++column) {
             const auto* number = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
             if (number != nullptr) {
-                facts.numbers.add(std::string_view(
+                facts.addNumber(std::string_view(
                     number, static_cast<std::size_t>(sqlite3_column_bytes(rows, column))));
             }
         }
@@ -318,7 +318,7 @@ void SqliteCallSearch::catchUpTally() {
         for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
              ++column) {
             const QByteArray number = rows.value(column).toString().toUtf8();
-            facts.numbers.add(
+            facts.addNumber(
                 std::string_view(number.constData(), static_cast<std::size_t>(number.size())));
             holdsPart = holdsPart || number.contains(part);
         }
@@ -444,6 +444,12 @@ const CallTally::Found& SqliteCallSearch::numberFound(const QString& number) {
         return numberFound_;
     }
     numberRevision_ = -1;
+    if (const std::optional<DigitPart> digits = DigitPart::of(number)) {
+        numberFound_ = tally_->found(*digits);
+        numberSearched_ = number;
+        numberRevision_ = tallyRevision_;
+        return numberFound_;
+    }
     // Straight through SQLite: the driver's value per row costs more than the search.
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
     sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;

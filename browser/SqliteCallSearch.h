@@ -51,11 +51,11 @@ class SqliteCallSearch final : public CallSearch {
     // Whether the tally answers the filter: loaded, brought up to date, and able to read its
     // number part (alone or with the trigram index).
     bool tallyAnswers(const CallFilter& filter);
-    // The calls the trigram index finds for a part of three characters or more; null for a
-    // shorter part, which the tally reads itself.
+    // The calls found for a part of three characters or more; null for a shorter part, which
+    // the tally reads itself.
     const CallTally::Found* foundOfNumber(const CallFilter& filter);
-    // The calls whose numbers hold a part of three characters or more, by the trigram index;
-    // kept until the tally moves on.
+    // The calls whose numbers hold a part of three characters or more: found in the tally for
+    // a part of digits, by the trigram index for any other; kept until the tally moves on.
     const CallTally::Found& numberFound(const QString& number);
     // The rows of those calls, in that order.
     std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);

@@ -1,8 +1,11 @@
 // The in-memory tally answers every search as SQL over the table does: the same count and
 // talk time, the same rows in the same order from any offset or key, calls put out of order
 // and calls that began in the same millisecond included, and calls written after it loaded;
-// a part of a number of one or two digits found as LIKE finds it, in any of the three numbers.
+// a part of a number of any length found as LIKE finds it, in any of the three numbers: never
+// across a blank or a sign, at either end of a number, in numbers far longer than usual.
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,6 +21,7 @@ using calllog::browser::CallFilter;
 using calllog::browser::CallKey;
 using calllog::browser::CallOutcome;
 using calllog::browser::CallRecord;
+using calllog::browser::SearchSummary;
 using calllog::browser::SqliteCallSearch;
 
 QDateTime utc(const char* iso) {
@@ -117,6 +121,95 @@ void expectSameAnswers(SqliteCallSearch& search) {
     }
 }
 
+// 600 digits.
+QString longNumber() {
+    const QString pi = QStringLiteral("31415926535897932384626433832795028841971693993751");
+    QString digits;
+    for (int i = 0; i < 12; ++i) {
+        digits += pi.mid(i) + pi.left(i);
+    }
+    return digits;
+}
+
+// Parts of numbers alone, each compared with LIKE over the three numbers: of digits (found in
+// the tally), of other characters (by the trigram index). The numbers put in below hold them at
+// their ends, across a blank, a sign or letters, and deep in a number of 600 digits.
+QStringList parts() {
+    QStringList all;
+    for (const char* part : {"987",
+                             "1987",
+                             "987654",
+                             "654",
+                             "080",
+                             "0800123",
+                             "0123",
+                             "119876",
+                             "119",
+                             "111",
+                             "000",
+                             "427",
+                             "1239",
+                             "239",
+                             "555",
+                             "11987",
+                             "abc",
+                             "-65",
+                             "4 2",
+                             "456789012345678",
+                             "4567890123456789",
+                             "123456789012345678901234567890"}) {
+        all << QString::fromLatin1(part);
+    }
+    all << longNumber().mid(43, 15) << longNumber().mid(281, 23) << longNumber().right(4);
+    return all;
+}
+
+// The calls whose numbers hold the part, newest first, and their count and talk time, by LIKE
+// alone.
+std::pair<SearchSummary, std::vector<qint64>> byLike(const QString& path, const QString& part) {
+    std::pair<SearchSummary, std::vector<qint64>> found;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-like");
+    db.setDatabaseName(path);
+    EXPECT_TRUE(db.open());
+    {
+        QSqlQuery query(db);
+        const QString where = QStringLiteral(
+            " FROM calls WHERE caller_id LIKE :p OR e1_number LIKE :p"
+            " OR caller_id_reported LIKE :p");
+        const QString pattern = QLatin1Char('%') + part + QLatin1Char('%');
+        query.prepare(QStringLiteral("SELECT id") + where +
+                      QStringLiteral(" ORDER BY started_utc DESC, id DESC"));
+        query.bindValue(QStringLiteral(":p"), pattern);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        while (query.next()) {
+            found.second.push_back(query.value(0).toLongLong());
+        }
+        query.prepare(QStringLiteral("SELECT count(*), total(CASE WHEN ready_utc IS NOT NULL"
+                                     " THEN duration_ms END)") +
+                      where);
+        query.bindValue(QStringLiteral(":p"), pattern);
+        EXPECT_TRUE(query.exec() && query.next()) << query.lastError().text().toStdString();
+        found.first = {query.value(0).toLongLong(), static_cast<qint64>(query.value(1).toDouble())};
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("tally-like"));
+    return found;
+}
+
+void expectAsLike(SqliteCallSearch& search, const QString& path) {
+    for (const QString& part : parts()) {
+        SCOPED_TRACE("number \"" + part.toStdString() + "\"");
+        CallFilter filter;
+        filter.number = part;
+        const auto [summary, ids] = byLike(path, filter.number);
+        const SearchSummary byTally = search.summarize(filter);
+        EXPECT_EQ(byTally.calls, summary.calls);
+        EXPECT_EQ(byTally.talkMs, summary.talkMs);
+        EXPECT_EQ(idsOf(search.window(filter, std::nullopt, 0, 5000)), ids);
+    }
+}
+
 TEST(SearchTally, AnswersAsSqlDoes) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chamadas.db"));
@@ -145,11 +238,33 @@ TEST(SearchTally, AnswersAsSqlDoes) {
             ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
                 << query.lastError().text().toStdString();
         }
+        // A few numbers of their own: digits parted by a blank, a sign or letters, a number
+        // of 40 digits and one of 600, an empty one and one with no digit.
+        const QString insert = QStringLiteral(
+            "INSERT INTO calls (board, slot, port, caller_id, e1_number, caller_id_reported,"
+            " started_utc, local_offset_min, revision) VALUES (1, 3, 3, ?, ?, ?,"
+            " '2025-02-0%1T10:00:00.000Z', -180, %2)");
+        const std::vector<std::array<QVariant, 3>> numbers = {
+            {QStringLiteral("11 987-654"), QStringLiteral("0800123"), QVariant()},
+            {QStringLiteral(""), QVariant(), QVariant()},
+            {QVariant(), QVariant(), QStringLiteral("anônimo")},
+            {QStringLiteral("1234567890123456789012345678901234567890"),
+             QStringLiteral("119abc876"), QVariant()},
+            {QVariant(), QStringLiteral("55"), longNumber()},
+        };
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            ASSERT_TRUE(query.prepare(insert.arg(i + 1).arg(150'000 + i)));
+            for (const QVariant& number : numbers[i]) {
+                query.addBindValue(number);
+            }
+            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tally-extra"));
     SqliteCallSearch search(path);
     ASSERT_TRUE(search.waitForTally());
+    expectAsLike(search, path);
     expectSameAnswers(search);
 
     // Written while it is open: new calls, an older one, calls that ended as another kind or
@@ -175,6 +290,18 @@ TEST(SearchTally, AnswersAsSqlDoes) {
                  " revision = revision + 1000000 WHERE id % 79 = 0",
                  "UPDATE calls SET caller_id_reported = '07', revision = revision + 2000000"
                  " WHERE id % 83 = 0",
+                 // Numbers of their own changed: joined, rid of letters, the long one moved
+                 // to a new call.
+                 "UPDATE calls SET caller_id = '11987654', revision = 6000000"
+                 " WHERE caller_id = '11 987-654'",
+                 "UPDATE calls SET e1_number = '119876', revision = 6000001"
+                 " WHERE e1_number = '119abc876'",
+                 "INSERT INTO calls (board, slot, port, caller_id, caller_id_reported,"
+                 " started_utc, local_offset_min, revision) SELECT 1, 4, 4, '000',"
+                 " caller_id_reported, '2025-02-09T10:00:00.000Z', -180, 6000002 FROM calls"
+                 " WHERE e1_number = '55'",
+                 "UPDATE calls SET caller_id_reported = NULL, revision = 6000003"
+                 " WHERE e1_number = '55'",
              }) {
             ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
                 << query.lastError().text().toStdString();
@@ -183,6 +310,7 @@ TEST(SearchTally, AnswersAsSqlDoes) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tally-later"));
     expectSameAnswers(search);
+    expectAsLike(search, path);
 }
 
 }  // namespace
