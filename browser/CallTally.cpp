@@ -381,10 +381,7 @@ CallTally::Found CallTally::found(const DigitPart& part) const {
             if (candidates == 0) {
                 continue;
             }
-            uint64_t held = 0;
-            runs_.forEachIn(block, candidates, [&](std::size_t id, std::span<const uint8_t> runs) {
-                held |= static_cast<uint64_t>(part.within(runs)) << (id % 64);
-            });
+            const uint64_t held = runs_.holding(block, candidates, part);
             bits[block] = held;
             count += std::popcount(held);
         }

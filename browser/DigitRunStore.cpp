@@ -1,6 +1,7 @@
 #include "browser/DigitRunStore.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace calllog::browser {
 
@@ -42,9 +43,8 @@ bool DigitRunStore::room(std::size_t size) {
     if (chunks_.size() >= kMostChunks) {
         return false;
     }
-    // Its last runs' slack within it, never read as runs: zeros.
-    chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunk + kSlack));
-    std::fill_n(chunks_.back().get() + kChunk, kSlack, uint8_t{0});
+    // Zeros: the bytes after the last runs are read, never taken as runs.
+    chunks_.push_back(std::make_unique<uint8_t[]>(kChunk + kSlack));
     used_ = 0;
     lastBlock_ = SIZE_MAX;
     return true;
@@ -129,9 +129,10 @@ bool DigitRunStore::rewrite(std::size_t block, std::size_t call, std::span<const
     used_ += written;
     live_ += written - before;
     lastBlock_ = block;
-    // The room left behind, beyond a quarter of what is kept: every block written again.
+    // The room left behind, beyond a quarter of what is kept (and a little, so that a small
+    // store is not written again at every change): every block written again.
     const std::size_t left = chunks_.size() * kChunk - (kChunk - used_) - live_;
-    if (left > live_ / 4 + 16 * kChunk) {
+    if (left > live_ / 4 + kCompactAbove) {
         return compact();
     }
     return true;
@@ -158,6 +159,53 @@ bool DigitRunStore::compact() {
     blockAt_ = std::move(placed);
     lastBlock_ = SIZE_MAX;
     return true;
+}
+
+uint64_t DigitRunStore::holding(std::size_t block, uint64_t calls, const DigitPart& part) const {
+    const uint8_t* sizes = sizes_.data() + block * 64;
+    uint64_t held = 0;
+    const auto bytesOf = [sizes](std::size_t call) -> std::size_t {
+        return sizes[call] == kLong ? 0 : sizes[call];
+    };
+    if (!long_.empty()) {
+        for (uint64_t left = calls; left != 0; left &= left - 1) {
+            const auto call = static_cast<std::size_t>(std::countr_zero(left));
+            if (sizes[call] == kLong && part.within(longRuns(block * 64 + call))) {
+                held |= uint64_t{1} << call;
+            }
+        }
+    }
+    if (chunks_.empty()) {
+        return held;
+    }
+    const uint8_t* data = at(blockAt_[block]);
+    if (std::popcount(calls) <= kFewCalls || part.size() > DigitPart::kWordDigits) {
+        std::size_t offset = 0;
+        std::size_t next = 0;
+        for (uint64_t left = calls; left != 0; left &= left - 1) {
+            const auto call = static_cast<std::size_t>(std::countr_zero(left));
+            for (; next < call; ++next) {
+                offset += bytesOf(next);
+            }
+            if (bytesOf(call) != 0 && part.within(std::span(data + offset, bytesOf(call)))) {
+                held |= uint64_t{1} << call;
+            }
+        }
+        return held;
+    }
+    // Most calls of the block: their runs read as one, each place found given to the call
+    // whose runs hold it whole.
+    std::size_t call = 0;
+    std::size_t end = 2 * bytesOf(0);  // in digits, of the runs of `call`
+    part.placesIn(std::span(data, blockBytes(block)), [&](std::size_t place) {
+        while (end <= place) {
+            end += 2 * bytesOf(++call);
+        }
+        if (place + part.size() <= end) {
+            held |= uint64_t{1} << call;
+        }
+    });
+    return held & calls;
 }
 
 std::size_t DigitRunStore::bytes() const {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
+
+#include "browser/DigitRuns.h"
 
 namespace calllog::browser {
 
@@ -21,27 +22,8 @@ class DigitRunStore {
     void grow(std::size_t calls);
     // The call's runs from now on; false when the store is full (4 GiB).
     bool put(std::size_t id, std::span<const uint8_t> runs);
-    // Calls visit(id, runs) for each call of the block whose bit is set in `calls`; the 7
-    // bytes after the runs may be read (DigitPart::within reads a word at a time).
-    template <typename Visit>
-    void forEachIn(std::size_t block, uint64_t calls, Visit&& visit) const {
-        const uint8_t* sizes = sizes_.data() + block * 64;
-        const uint8_t* data = chunks_.empty() ? nullptr : at(blockAt_[block]);
-        std::size_t offset = 0;
-        std::size_t next = 0;
-        for (uint64_t left = calls; left != 0; left &= left - 1) {
-            const auto call = static_cast<std::size_t>(std::countr_zero(left));
-            for (; next < call; ++next) {
-                offset += sizes[next] == kLong ? 0 : sizes[next];
-            }
-            const std::size_t id = block * 64 + call;
-            if (sizes[call] == kLong) {
-                visit(id, longRuns(id));
-            } else if (sizes[call] != 0) {
-                visit(id, std::span<const uint8_t>(data + offset, sizes[call]));
-            }
-        }
-    }
+    // The calls of the block, among `calls`, whose runs hold the part.
+    uint64_t holding(std::size_t block, uint64_t calls, const DigitPart& part) const;
     std::size_t bytes() const;
 
   private:
@@ -50,6 +32,9 @@ class DigitRunStore {
     static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kChunkBits);
     // A size beyond a byte: the runs are in long_.
     static constexpr uint8_t kLong = 0xff;
+    // Fewer candidates of a block than this are read one by one, more with the whole block.
+    static constexpr int kFewCalls = 16;
+    static constexpr std::size_t kCompactAbove = 64 * 1024;
     // Bytes after any runs that may be read.
     static constexpr std::size_t kSlack = 7;
 

@@ -66,39 +66,50 @@ std::optional<DigitPart> DigitPart::of(const QString& text) {
         }
         found.digits_.append(static_cast<uint8_t>(c.unicode() - u'0'));
     }
-    const auto size = static_cast<std::size_t>(found.digits_.size());
-    for (std::size_t i = 0; i < std::min(size, kWordDigits); ++i) {
-        found.everywhere_.at(i) = found.digits_[static_cast<qsizetype>(i)] * kNibbleOnes;
+    for (std::size_t i = 0; i < std::min(found.size(), kWordDigits); ++i) {
+        const uint64_t everywhere = found.digits_[static_cast<qsizetype>(i)] * kNibbleOnes;
+        auto* const known = std::find(found.distinct_.begin(),
+                                      found.distinct_.begin() + found.distinctCount_, everywhere);
+        found.which_.at(i) = static_cast<uint8_t>(known - found.distinct_.begin());
+        if (known == found.distinct_.begin() + found.distinctCount_) {
+            found.distinct_.at(found.distinctCount_++) = everywhere;
+        }
     }
+    // Each word is tested at its places whose digits it holds whole, 17 - size of them: the
+    // next one begins a whole byte later.
+    found.step_ = std::max<std::size_t>(1, (17 - std::min(found.size(), kWordDigits)) / 2);
     return found;
 }
 
+uint64_t DigitPart::placesInWord(const uint8_t* from, std::size_t nibbles) const {
+    uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    // The low bit of each nibble that equals a digit of the part.
+    std::array<uint64_t, 10> same{};
+    for (std::size_t d = 0; d < distinctCount_; ++d) {
+        uint64_t differs = word ^ distinct_.at(d);
+        differs |= differs >> 1;
+        differs |= differs >> 2;
+        same.at(d) = ~differs & kNibbleOnes;
+    }
+    uint64_t starts = ~uint64_t{0};
+    for (std::size_t i = 0; i < size(); ++i) {
+        starts &= same.at(which_.at(i)) << (4 * i);
+    }
+    const std::size_t places = std::min(2 * step_, nibbles - size() + 1);
+    return starts & ~(~uint64_t{0} >> (4 * places));
+}
+
 bool DigitPart::within(std::span<const uint8_t> runs) const {
-    const auto size = static_cast<std::size_t>(digits_.size());
-    const std::size_t nibbles = runs.size() * 2;
-    if (size > kWordDigits) {
+    if (size() > kWordDigits) {
         return withinOneByOne(runs);
     }
-    // Sixteen digits at a time, each word tested at every place the part fits in it whole:
-    // a nibble's low bit is set where it equals the part's first digit, the next nibble its
-    // second, and so on. A word starts a whole byte after the last.
-    const std::size_t step = (17 - size) / 2;
-    for (std::size_t byte = 0; 2 * byte + size <= nibbles; byte += step) {
-        uint64_t word = 0;
-        std::memcpy(&word, runs.data() + byte, sizeof word);
-        if constexpr (std::endian::native == std::endian::little) {
-            word = __builtin_bswap64(word);
-        }
-        uint64_t starts = ~uint64_t{0};
-        for (std::size_t i = 0; i < size; ++i) {
-            uint64_t differs = word ^ everywhere_.at(i);
-            differs |= differs >> 1;
-            differs |= differs >> 2;
-            starts &= (~differs & kNibbleOnes) << (4 * i);
-        }
-        // The places whose digits are all within the runs (nibble i is bits 63 - 4i to 60 - 4i).
-        const std::size_t last = std::min(16 - size, nibbles - size - 2 * byte);
-        if ((starts & (~uint64_t{0} << (60 - 4 * last))) != 0) {
+    const std::size_t nibbles = runs.size() * 2;
+    for (std::size_t byte = 0; 2 * byte + size() <= nibbles; byte += step_) {
+        if (placesInWord(runs.data() + byte, nibbles - 2 * byte) != 0) {
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,16 +45,42 @@ class DigitPart {
     // any other text.
     static std::optional<DigitPart> of(const QString& text);
 
-    // Whether packed runs hold the part. The 7 bytes after them are read too (and ignored).
-    bool within(std::span<const uint8_t> runs) const;
+    std::size_t size() const { return static_cast<std::size_t>(digits_.size()); }
     // The digits side by side, the first digit first.
     const QVarLengthArray<uint8_t, 32>& digits() const { return digits_; }
 
+    // Whether packed runs hold the part. The 7 bytes after them are read too (and ignored).
+    bool within(std::span<const uint8_t> runs) const;
+    // Calls found(place) for each place, in digits from the first, where the part lies in
+    // `bytes` (the packed runs of many calls one after the other, a place perhaps reaching into
+    // the next call's), in order; the 7 bytes after them are read too. Needs a part of at most
+    // kWordDigits digits.
+    template <typename Found>
+    void placesIn(std::span<const uint8_t> bytes, Found&& found) const {
+        const std::size_t nibbles = bytes.size() * 2;
+        for (std::size_t byte = 0; 2 * byte + size() <= nibbles; byte += step_) {
+            for (uint64_t starts = placesInWord(bytes.data() + byte, nibbles - 2 * byte);
+                 starts != 0;) {
+                const int bit = 63 - std::countl_zero(starts);
+                found(2 * byte + static_cast<std::size_t>((60 - bit) / 4));
+                starts &= ~(uint64_t{1} << bit);
+            }
+        }
+    }
+
   private:
+    // A word of sixteen digits from `from` tested at each of its first 2 * step_ places that
+    // end within `nibbles`: the low bit of nibble i (bits 63 - 4i to 60 - 4i) set where the
+    // part begins at digit i.
+    uint64_t placesInWord(const uint8_t* from, std::size_t nibbles) const;
     bool withinOneByOne(std::span<const uint8_t> runs) const;
 
     QVarLengthArray<uint8_t, 32> digits_;
-    std::array<uint64_t, kWordDigits> everywhere_{};  // each digit in every nibble of a word
+    // Each distinct digit of the part in every nibble of a word, and which one is at each place.
+    std::array<uint64_t, 10> distinct_{};
+    std::size_t distinctCount_ = 0;
+    std::array<uint8_t, kWordDigits> which_{};
+    std::size_t step_ = 1;  // bytes from one word to the next
 };
 
 }  // namespace calllog::browser
