@@ -9,7 +9,6 @@ namespace calllog::browser {
 namespace {
 
 constexpr std::size_t kShortest = 3;
-constexpr uint64_t kNibbleOnes = 0x1111'1111'1111'1111;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -79,28 +78,6 @@ std::optional<DigitPart> DigitPart::of(const QString& text) {
     // next one begins a whole byte later.
     found.step_ = std::max<std::size_t>(1, (17 - std::min(found.size(), kWordDigits)) / 2);
     return found;
-}
-
-uint64_t DigitPart::placesInWord(const uint8_t* from, std::size_t nibbles) const {
-    uint64_t word = 0;
-    std::memcpy(&word, from, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-        word = __builtin_bswap64(word);
-    }
-    // The low bit of each nibble that equals a digit of the part.
-    std::array<uint64_t, 10> same{};
-    for (std::size_t d = 0; d < distinctCount_; ++d) {
-        uint64_t differs = word ^ distinct_.at(d);
-        differs |= differs >> 1;
-        differs |= differs >> 2;
-        same.at(d) = ~differs & kNibbleOnes;
-    }
-    uint64_t starts = ~uint64_t{0};
-    for (std::size_t i = 0; i < size(); ++i) {
-        starts &= same.at(which_.at(i)) << (4 * i);
-    }
-    const std::size_t places = std::min(2 * step_, nibbles - size() + 1);
-    return starts & ~(~uint64_t{0} >> (4 * places));
 }
 
 bool DigitPart::within(std::span<const uint8_t> runs) const {

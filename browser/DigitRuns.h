@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -40,6 +42,7 @@ class DigitPart {
   public:
     // The most digits tested a word at a time.
     static constexpr std::size_t kWordDigits = 15;
+    static constexpr uint64_t kNibbleOnes = 0x1111'1111'1111'1111;
 
     // The part of a search's text, blanks around it aside: three digits or more. Nothing for
     // any other text.
@@ -72,7 +75,28 @@ class DigitPart {
     // A word of sixteen digits from `from` tested at each of its first 2 * step_ places that
     // end within `nibbles`: the low bit of nibble i (bits 63 - 4i to 60 - 4i) set where the
     // part begins at digit i.
-    uint64_t placesInWord(const uint8_t* from, std::size_t nibbles) const;
+    uint64_t placesInWord(const uint8_t* from, std::size_t nibbles) const {
+        uint64_t word = 0;
+        std::memcpy(&word, from, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+        // The low bit of each nibble that equals a digit of the part (only the first
+        // distinctCount_ are written and read).
+        std::array<uint64_t, 10> same;
+        for (std::size_t d = 0; d < distinctCount_; ++d) {
+            uint64_t differs = word ^ distinct_[d];
+            differs |= differs >> 1;
+            differs |= differs >> 2;
+            same[d] = ~differs & kNibbleOnes;
+        }
+        uint64_t starts = ~uint64_t{0};
+        for (std::size_t i = 0; i < size(); ++i) {
+            starts &= same[which_[i]] << (4 * i);
+        }
+        const std::size_t places = std::min(2 * step_, nibbles - size() + 1);
+        return starts & ~(~uint64_t{0} >> (4 * places));
+    }
     bool withinOneByOne(std::span<const uint8_t> runs) const;
 
     QVarLengthArray<uint8_t, 32> digits_;
