@@ -88,12 +88,7 @@ std::string busyCapture() {
     options.meanIdleMs = 4000;
     options.meanTalkMs = 8000;
     quindarel::r2::LineGenerator generator(options);
-    quindarel::r2::CaptureWriter writer(path, kLinks);
-    std::vector<quindarel::r2::LinkTick> lines(kLinks);
-    for (int64_t ms = 0; ms < kLineMs; ++ms) {
-        generator.tick(ms, lines);
-        writer.write(ms, lines);
-    }
+    quindarel::r2::writeCapture(path, generator, kLineMs);
     return path;
 }
 

@@ -159,13 +159,8 @@ TEST_F(EndToEndLine, ACaptureReplayedShowsWhatTheLiveLineShowed) {
     const QString path = settingsFolder.filePath(QStringLiteral("line.cap"));
     {
         LineGenerator generator(quindarel::lineOptions(control->settings()));
-        quindarel::r2::CaptureWriter writer(QFile::encodeName(path).toStdString(), 1);
-        ASSERT_TRUE(writer.ok());
-        std::vector<quindarel::r2::LinkTick> line(1);
-        for (int64_t ms = 0; ms <= kCaptureMs; ++ms) {
-            generator.tick(ms, line);
-            writer.write(ms, line);
-        }
+        ASSERT_TRUE(quindarel::r2::writeCapture(QFile::encodeName(path).toStdString(), generator,
+                                                kCaptureMs + 1));
     }
     open(settings + "capture=" + QFile::encodeName(path) + "\n");
     runCalls(kCaptureMs);

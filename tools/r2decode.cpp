@@ -23,15 +23,9 @@ int generate(const char* path, int seconds, uint32_t seed) {
     options.seed = seed;
     options.meanIdleMs = 4000;
     LineGenerator generator(options);
-    CaptureWriter writer(path, 1);
-    if (!writer.ok()) {
+    if (!writeCapture(path, generator, static_cast<int64_t>(seconds) * 1000)) {
         std::fprintf(stderr, "r2decode: cannot write %s\n", path);
         return 1;
-    }
-    std::vector<LinkTick> lines(1);
-    for (int64_t ms = 0; ms < static_cast<int64_t>(seconds) * 1000; ++ms) {
-        generator.tick(ms, lines);
-        writer.write(ms, lines);
     }
     return 0;
 }

@@ -93,12 +93,7 @@ struct CaptureFile {
         options.meanIdleMs = 4000;
         options.meanTalkMs = 8000;
         quindarel::r2::LineGenerator generator(options);
-        quindarel::r2::CaptureWriter writer(path, kCaptureLinks);
-        std::vector<quindarel::r2::LinkTick> lines(kCaptureLinks);
-        for (int64_t ms = 0; ms < kCaptureMs; ++ms) {
-            generator.tick(ms, lines);
-            writer.write(ms, lines);
-        }
+        quindarel::r2::writeCapture(path, generator, kCaptureMs);
     }
     ~CaptureFile() { std::remove(path.c_str()); }
     // One of this process's own: ctest runs the tests side by side.

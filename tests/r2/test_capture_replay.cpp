@@ -48,13 +48,7 @@ TEST(CaptureReplay, GivesTheEventsOfTheLineItRecorded) {
     const std::string path = ::testing::TempDir() + "r2_replay.cap";
     {
         LineGenerator generator(busyLink());
-        CaptureWriter writer(path, 1);
-        ASSERT_TRUE(writer.ok());
-        std::vector<LinkTick> lines(1);
-        for (int64_t ms = 0; ms < kRunMs; ++ms) {
-            generator.tick(ms, lines);
-            writer.write(ms, lines);
-        }
+        ASSERT_TRUE(writeCapture(path, generator, kRunMs));
     }
     auto replay = std::make_unique<CaptureReplay>(path);
     ASSERT_TRUE(replay->ok());
