@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "central/CentralSchema.h"
 #include "central/PgConnection.h"
 #include "central/ShippedColumns.h"
+#include "ship/CatalogueReader.h"
+#include "ship/CentralWriter.h"
 #include "ship/ShipOptions.h"
 #include "ship/Shipper.h"
 
@@ -238,6 +241,21 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+void ShipTest::shipAsOfVersion(int version, const QString& logger, const QString& catalogueId,
+                               int rows) {
+    const auto all = central::migrationsFrom(0);
+    const auto later = central::migrationsFrom(version);
+    PgConnection connection(centralConninfo());
+    for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
+        connection.exec(all[i]);
+    }
+    ship::CatalogueReader reader(cataloguePath(logger));
+    QString detail;
+    ASSERT_EQ(reader.open(&detail), ship::CatalogueReader::State::Ready);
+    ship::CentralWriter writer(connection, logger, QStringLiteral("pc-") + logger, catalogueId);
+    writer.ship(reader.rowsAfter(0, rows));
 }
 
 }  // namespace calllog

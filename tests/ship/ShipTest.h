@@ -56,6 +56,9 @@ class ShipTest : public ::testing::Test {
     // digit part; per month and second of duration) against the rows.
     ::testing::AssertionResult countsMatchCalls();
     qint64 centralCount(const QString& where = QStringLiteral("true"));
+    // The central catalogue as a shipper of schema `version` left it: that version's
+    // migrations, then the first `rows` rows of the logger's catalogue shipped into it.
+    void shipAsOfVersion(int version, const QString& logger, const QString& catalogueId, int rows);
     QString centralValue(const QString& sql);
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 

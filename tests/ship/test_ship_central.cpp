@@ -197,20 +197,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     catalogue->addCalls(120);
     catalogue->endCall(3);
     // The first version's schema and rows, as its shipper wrote them.
-    const auto all = central::migrationsFrom(0);
-    const auto later = central::migrationsFrom(1);
-    {
-        PgConnection connection(centralConninfo());
-        for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
-            connection.exec(all[i]);
-        }
-        CatalogueReader reader(cataloguePath(QStringLiteral("sala1")));
-        QString detail;
-        ASSERT_EQ(reader.open(&detail), CatalogueReader::State::Ready);
-        CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
-                             catalogue->id());
-        writer.ship(reader.rowsAfter(0, 100));
-    }
+    ASSERT_NO_FATAL_FAILURE(shipAsOfVersion(1, QStringLiteral("sala1"), catalogue->id(), 100));
     EXPECT_EQ(centralValue(QStringLiteral("SELECT version FROM calllog_schema")),
               QStringLiteral("1"));
 
@@ -231,24 +218,12 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
         catalogue->endCall(id);
     }
     // The third version's schema and rows, as its shipper wrote them.
-    const auto all = central::migrationsFrom(0);
-    const auto later = central::migrationsFrom(3);
-    {
-        PgConnection connection(centralConninfo());
-        for (std::size_t i = 0; i < all.size() - later.size(); ++i) {
-            connection.exec(all[i]);
-        }
-        CatalogueReader reader(cataloguePath(QStringLiteral("sala1")));
-        QString detail;
-        ASSERT_EQ(reader.open(&detail), CatalogueReader::State::Ready);
-        CentralWriter writer(connection, QStringLiteral("sala1"), QStringLiteral("pc-sala1"),
-                             catalogue->id());
-        writer.ship(reader.rowsAfter(0, 1000));
-        // Durations and numbers of every kind, as the rows hold them before the new counts.
-        connection.exec(
+    ASSERT_NO_FATAL_FAILURE(shipAsOfVersion(3, QStringLiteral("sala1"), catalogue->id(), 1000));
+    // Durations and numbers of every kind, as the rows hold them before the new counts.
+    PgConnection(centralConninfo())
+        .exec(
             "UPDATE calls SET duration_ms = id * 7919 % 400000, caller_id_reported = '0' || id"
             " WHERE id % 3 = 0");
-    }
     EXPECT_EQ(centralValue(QStringLiteral("SELECT version FROM calllog_schema")),
               QStringLiteral("3"));
     EXPECT_EQ(centralValue(QStringLiteral("SELECT to_regclass('calls_digits_tally') IS NULL")),
