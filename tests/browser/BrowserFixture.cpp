@@ -41,6 +41,16 @@ int16_t rightAt(qint64 frame) {
     return static_cast<int16_t>(-(frame % 1000) * 10 - 1);
 }
 
+std::vector<int16_t> recordingSamples(qint64 from, qint64 frames) {
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(frames * 2));
+    for (qint64 i = from; i < from + frames; ++i) {
+        samples.push_back(leftAt(i));
+        samples.push_back(rightAt(i));
+    }
+    return samples;
+}
+
 BrowserFixture::BrowserFixture() {
     static int count = 0;
     connection_ = QStringLiteral("browser-fixture-%1").arg(++count);
@@ -116,24 +126,23 @@ void BrowserFixture::updateCall(qint64 id, const QVariantMap& columns) {
     EXPECT_TRUE(query.exec()) << qPrintable(query.lastError().text());
 }
 
-QString BrowserFixture::writeRecording(const QString& relative, qint64 frames) {
+SNDFILE* BrowserFixture::createRecording(const QString& relative, int format) {
     const QString path = folder.filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     SF_INFO info{};
     info.samplerate = 8000;
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    info.format = format;
+    return sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+}
+
+QString BrowserFixture::writeRecording(const QString& relative, qint64 frames) {
+    SNDFILE* file = createRecording(relative, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_NE(file, nullptr);
-    std::vector<int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(frames * 2));
-    for (qint64 i = 0; i < frames; ++i) {
-        samples.push_back(leftAt(i));
-        samples.push_back(rightAt(i));
-    }
+    const std::vector<int16_t> samples = recordingSamples(0, frames);
     sf_writef_short(file, samples.data(), frames);
     sf_close(file);
-    return browser::fileSha256(path);
+    return browser::fileSha256(folder.filePath(relative));
 }
 
 qint64 BrowserFixture::insertRecordedCall(const QString& started, int port, qint64 frames) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ class CapturingOutput final : public browser::AudioOutput {
 // The left sample of frame i of a test recording, and the right one.
 int16_t leftAt(qint64 frame);
 int16_t rightAt(qint64 frame);
+// Frames `from` to `from + frames - 1` of a test recording, interleaved.
+std::vector<int16_t> recordingSamples(qint64 from, qint64 frames);
 
 // A catalogue in a temporary program folder, written through the schema, with rows put in
 // as the logger puts them, recordings beside it, and the real browser window around it.
@@ -60,6 +63,9 @@ class BrowserFixture : public ::testing::Test {
     qint64 insertCall(const QVariantMap& columns);
     void updateCall(qint64 id, const QVariantMap& columns);
     void execute(const QString& sql);
+    // A stereo 8 kHz sound file of `format` (libsndfile's) at `relative` under the program
+    // folder, its folder made, open for writing; null when it could not be made.
+    SNDFILE* createRecording(const QString& relative, int format);
     // A stereo 8 kHz recording of `frames` frames in leftAt/rightAt, at `relative` under the
     // program folder; returns its SHA-256.
     QString writeRecording(const QString& relative, qint64 frames);

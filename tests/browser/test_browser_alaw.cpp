@@ -3,7 +3,6 @@
 #include <sndfile.h>
 #include <spandsp.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -31,12 +30,7 @@ class BrowserAlaw : public BrowserFixture {
     QString insertAlawCall() {
         const QString relative = QStringLiteral("14/GLogger5-1.wav");
         const QString path = folder.filePath(relative);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        SF_INFO info{};
-        info.samplerate = 8000;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_ALAW;
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+        SNDFILE* file = createRecording(relative, SF_FORMAT_WAV | SF_FORMAT_ALAW);
         EXPECT_NE(file, nullptr);
         std::vector<uint8_t> bytes;
         for (qint64 i = 0; i < kFrames; ++i) {

@@ -5,9 +5,6 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -119,22 +116,12 @@ TEST_F(BrowserPlayback, PauseStopsTheOutputAndAClickOnTheWaveformSeeks) {
 
 TEST_F(BrowserPlayback, ACallInProgressPlaysASecondBehindItsGrowingFile) {
     const QString relative = QStringLiteral("14/GLogger05-20240131_140000.wav");
-    const QString path = folder.filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE* file = createRecording(relative, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ASSERT_NE(file, nullptr);
     sf_command(file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     qint64 written = 0;
     const auto grow = [&](qint64 frames) {
-        std::vector<int16_t> samples;
-        for (qint64 i = written; i < written + frames; ++i) {
-            samples.push_back(leftAt(i));
-            samples.push_back(rightAt(i));
-        }
+        const std::vector<int16_t> samples = recordingSamples(written, frames);
         sf_writef_short(file, samples.data(), frames);
         sf_write_sync(file);
         written += frames;
