@@ -1,13 +1,13 @@
 // Calls of the simulated library through the real window, in stereo and in mono: start,
 // loggers on, some minutes of traffic, loggers off, stop, close; then the recordings, counts,
 // panes and trace.
+#include <algorithm>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-
-#include <sndfile.h>
 
 #include "tests/support/QuindarelFixture.h"
 #include "tests/support/QuindarelWindow.h"
@@ -15,6 +15,12 @@
 namespace calllog {
 
 namespace {
+
+// Whether talks were seen on the second board's ports (61 to 120).
+bool onSecondBoard(const std::map<int, std::vector<SeenTalk>>& talks) {
+    return std::any_of(talks.begin(), talks.end(),
+                       [](const auto& portTalks) { return portTalks.first > 60; });
+}
 
 class EndToEndCalls : public QuindarelWindow, public ::testing::WithParamInterface<int> {
   protected:
@@ -39,24 +45,9 @@ TEST_P(EndToEndCalls, CallsOnBothBoardsAreRecordedCountedAndTraced) {
 
     // Recordings: one file per answered call, named by the time it came up.
     int answered = 0;
-    bool secondBoard = false;
-    for (auto& [port, calls] : talks) {
-        secondBoard |= port > 60;
-        for (const SeenTalk& talk : calls) {
-            ++answered;
-            const QString path = recordingOf(port, talk);
-            SCOPED_TRACE(path.toStdString());
-            const WavFacts wav = readWav(path);
-            ASSERT_TRUE(wav.opened);
-            EXPECT_EQ(wav.sampleRate, 8000);
-            EXPECT_EQ(wav.channels, GetParam());
-            EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
-            const int64_t end = talk.end < 0 ? loggersOff : talk.end;
-            EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(checkRecordings(GetParam(), loggersOff, &answered));
     EXPECT_GT(answered, 20);
-    EXPECT_TRUE(secondBoard);
+    EXPECT_TRUE(onSecondBoard(talks));
     int files = 0;
     for (QDirIterator it(programFolder->path(), {QStringLiteral("*.wav")}, QDir::Files,
                          QDirIterator::Subdirectories);
@@ -135,21 +126,9 @@ TEST_F(QuindarelWindow, UnreadableChannelFiltersLoseNoRecording) {
     EXPECT_TRUE(dialogs->errors.isEmpty());
 
     int answered = 0;
-    bool secondBoard = false;
-    for (const auto& [port, calls] : talks) {
-        secondBoard |= port > 60;
-        for (const SeenTalk& talk : calls) {
-            ++answered;
-            const QString path = recordingOf(port, talk);
-            SCOPED_TRACE(path.toStdString());
-            const WavFacts wav = readWav(path);
-            ASSERT_TRUE(wav.opened);
-            const int64_t end = talk.end < 0 ? loggersOff : talk.end;
-            EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(checkRecordings(2, loggersOff, &answered));
     EXPECT_GT(answered, 20);
-    EXPECT_TRUE(secondBoard);
+    EXPECT_TRUE(onSecondBoard(talks));
     for (int port = 1; port <= 120; ++port) {
         EXPECT_EQ(form->portCallCount(port), ended[port]) << port;
     }

@@ -1,5 +1,7 @@
 #include "tests/support/QuindarelWindow.h"
 
+#include <sndfile.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -7,6 +9,7 @@
 #include "quindarel/Quindarel.h"
 #include "tests/support/LibraryTimeClock.h"
 #include "tests/support/TestPlatform.h"
+#include "tests/support/WavFacts.h"
 
 namespace calllog {
 
@@ -89,6 +92,24 @@ QString QuindarelWindow::recordingOf(int port, const SeenTalk& talk) const {
                                        .arg(upAt.time().hour(), 2, 10, QLatin1Char('0'))
                                        .arg(port, 2, 10, QLatin1Char('0'))
                                        .arg(upAt.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+}
+
+void QuindarelWindow::checkRecordings(int channels, int64_t loggersOff, int* recorded) const {
+    *recorded = 0;
+    for (const auto& [port, calls] : talks) {
+        for (const SeenTalk& talk : calls) {
+            ++*recorded;
+            const QString path = recordingOf(port, talk);
+            SCOPED_TRACE(path.toStdString());
+            const WavFacts wav = readWav(path);
+            ASSERT_TRUE(wav.opened);
+            EXPECT_EQ(wav.sampleRate, 8000);
+            EXPECT_EQ(wav.channels, channels);
+            EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+            const int64_t end = talk.end < 0 ? loggersOff : talk.end;
+            EXPECT_EQ(wav.frames, (end - talk.begin) * 8);
+        }
+    }
 }
 
 }  // namespace calllog

@@ -33,6 +33,9 @@ class QuindarelWindow : public ::testing::Test {
     QString tracedOn(int port, const QString& what) const;
     // Where the logger puts the recording of a talk on `port`.
     QString recordingOf(int port, const SeenTalk& talk) const;
+    // The recording of each talk seen, checked: there, 8 kHz 16-bit in `channels`, as long as
+    // the talk (to `loggersOff` for one not over); `recorded`: how many talks there were.
+    void checkRecordings(int channels, int64_t loggersOff, int* recorded) const;
     // Every event the window gets, before it does.
     virtual void watch(const quindarel::LibraryEvent& event);
 
