@@ -1,8 +1,9 @@
+// The entry of the test programs without windows: an application object for the event loop
+// the notifiers and processes under test need.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-// The source's notifiers need an event loop to fire in.
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,3 +1,5 @@
+// The entry of the test programs that open windows: Qt's offscreen platform unless another
+// is asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
