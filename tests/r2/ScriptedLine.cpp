@@ -25,6 +25,19 @@ Carried carriedBy(const std::vector<CallPlan>& calls) {
     return carried;
 }
 
+std::unique_ptr<LineGenerator> scriptedLink(const std::vector<std::pair<int, CallPlan>>& calls,
+                                            const LineShape& shape) {
+    LineTrafficOptions options;
+    options.links = 1;
+    options.randomCalls = false;
+    options.shape = shape;
+    auto generator = std::make_unique<LineGenerator>(options);
+    for (const auto& [slot, plan] : calls) {
+        generator->schedule(0, slot, plan, 100);
+    }
+    return generator;
+}
+
 CallPlan randomAnsweredCall(quindarel::Random& random) {
     const auto digits = [&](int64_t low, int64_t high) {
         std::string number;

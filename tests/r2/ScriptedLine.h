@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quindarel/r2/CallPlan.h"
+#include "quindarel/r2/LineGenerator.h"
 #include "quindarel/traffic/Random.h"
 
 namespace calllog {
@@ -16,6 +19,12 @@ struct Carried {
     std::array<std::vector<int>, 2> signals;
 };
 Carried carriedBy(const std::vector<quindarel::r2::CallPlan>& calls);
+
+// One link carrying only the calls given (slot, plan), each placed 100 ms in, on a line of
+// `shape`.
+std::unique_ptr<quindarel::r2::LineGenerator> scriptedLink(
+    const std::vector<std::pair<int, quindarel::r2::CallPlan>>& calls,
+    const quindarel::r2::LineShape& shape = {});
 
 // An answered call with numbers of the usual lengths drawn from `random`.
 quindarel::r2::CallPlan randomAnsweredCall(quindarel::Random& random);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingSink.h"
+#include "ScriptedLine.h"
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
@@ -47,14 +48,7 @@ std::string forwardTones(const CallPlan& p) {
 class LineCall : public ::testing::TestWithParam<CallCase> {
   protected:
     void run(const std::vector<std::pair<int, CallPlan>>& plans, int64_t untilMs) {
-        LineTrafficOptions options;
-        options.links = 1;
-        options.randomCalls = false;
-        auto generator = std::make_unique<LineGenerator>(options);
-        for (const auto& [slot, p] : plans) {
-            generator->schedule(0, slot, p, 100);
-        }
-        R2LineTraffic traffic(std::move(generator));
+        R2LineTraffic traffic(scriptedLink(plans));
         for (int slot = 1; slot <= kSlots; ++slot) {
             traffic.setMonitored(1, slot, true);
         }

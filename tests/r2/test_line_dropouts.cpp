@@ -6,6 +6,7 @@
 
 #include "ImpairedFeed.h"
 #include "RecordingSink.h"
+#include "ScriptedLine.h"
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
@@ -78,15 +79,8 @@ ImpairedFeed::Impairment dropOut(const DropOut& d) {
 class DropOutInOverlap : public ::testing::TestWithParam<DropOut> {};
 
 TEST_P(DropOutInOverlap, CountsEveryToneOnce) {
-    LineTrafficOptions options;
-    options.links = 1;
-    options.randomCalls = false;
-    auto generator = std::make_unique<LineGenerator>(options);
-    for (const auto& [slot, p] : kPlans) {
-        generator->schedule(0, slot, p, 100);
-    }
     R2LineTraffic traffic(
-        std::make_unique<ImpairedFeed>(std::move(generator), dropOut(GetParam())));
+        std::make_unique<ImpairedFeed>(scriptedLink(kPlans), dropOut(GetParam())));
     for (const auto& entry : kPlans) {
         traffic.setMonitored(1, entry.first, true);
     }

@@ -6,6 +6,7 @@
 
 #include "ImpairedFeed.h"
 #include "RecordingSink.h"
+#include "ScriptedLine.h"
 #include "quindarel/r2/LineGenerator.h"
 #include "quindarel/r2/R2LineTraffic.h"
 
@@ -75,20 +76,12 @@ class ImpairedLine : public ::testing::TestWithParam<Condition> {};
 
 TEST_P(ImpairedLine, DecodesAsOnACleanLine) {
     const Condition& condition = GetParam();
-    LineTrafficOptions options;
-    options.links = 1;
-    options.randomCalls = false;
-    options.shape = condition.shape;
-    auto generator = std::make_unique<LineGenerator>(options);
     const std::vector<std::pair<int, CallPlan>> plans = {
         {1, callOn(0, "1133224455", "4001", '1')},
         {2, callOn(1, "21987654321", "08007771234", '2')},
         {3, callOn(0, "", "190", '7')},
     };
-    for (const auto& [slot, p] : plans) {
-        generator->schedule(0, slot, p, 100);
-    }
-    std::unique_ptr<LineFeed> feed = std::move(generator);
+    std::unique_ptr<LineFeed> feed = scriptedLink(plans, condition.shape);
     if (condition.impairment) {
         feed = std::make_unique<ImpairedFeed>(std::move(feed), condition.impairment);
     }
