@@ -47,7 +47,15 @@ void DigitRuns::add(std::string_view number) {
         if (!packed_.isEmpty()) {
             push(kBreak);
         }
-        for (std::size_t i = first; i < at; ++i) {
+        // Two digits a byte once the last byte is whole.
+        std::size_t i = first;
+        if (half_) {
+            push(static_cast<uint8_t>(number[i++] - '0'));
+        }
+        for (; i + 1 < at; i += 2) {
+            packed_.append(static_cast<uint8_t>((number[i] - '0') << 4 | (number[i + 1] - '0')));
+        }
+        if (i < at) {
             push(static_cast<uint8_t>(number[i] - '0'));
         }
     }
