@@ -237,6 +237,51 @@ int main(int argc, char** argv) {
              f.number = QStringLiteral("77");
              f.minimumSeconds = 240;
          })},
+        {"two_digits_and_150_s", with([](CallFilter& f) {
+             f.number = QStringLiteral("77");
+             f.minimumSeconds = 150;
+         })},
+        {"one_digit_and_20_s", with([](CallFilter& f) {
+             f.number = QStringLiteral("7");
+             f.minimumSeconds = 20;
+         })},
+        {"two_digits_and_four_minutes_in_a_week", with([](CallFilter& f) {
+             f = period(at(300, 12), at(307, 12));
+             f.number = QStringLiteral("77");
+             f.minimumSeconds = 240;
+         })},
+        {"two_digits_and_four_minutes_incoming_one_logger", with([](CallFilter& f) {
+             f.number = QStringLiteral("05");
+             f.minimumSeconds = 240;
+             f.direction = CallFilter::Direction::Incoming;
+             f.logger = QStringLiteral("sala7");
+         })},
+        {"at_least_four_minutes_in_ten_days", with([](CallFilter& f) {
+             f = period(at(200), at(210));
+             f.minimumSeconds = 240;
+         })},
+        {"at_least_four_minutes_in_ten_days_one_logger", with([](CallFilter& f) {
+             f = period(at(200), at(210));
+             f.minimumSeconds = 240;
+             f.logger = QStringLiteral("sala3");
+         })},
+        {"at_least_four_minutes_in_40_days_across_two_months", with([](CallFilter& f) {
+             f = period(at(195, 9), at(235, 9));
+             f.minimumSeconds = 240;
+         })},
+        {"at_least_four_minutes_in_a_half_month_busy", with([](CallFilter& f) {
+             f = period(at(200), at(215));
+             f.minimumSeconds = 240;
+             f.outcome = CallOutcome::Busy;
+         })},
+        {"a_channel", with([](CallFilter& f) { f.channel = 7; })},
+        {"a_port_and_four_minutes", with([](CallFilter& f) {
+             f.port = 42;
+             f.minimumSeconds = 240;
+         })},
+        {"three_digits_every_caller_has",
+         with([](CallFilter& f) { f.number = QStringLiteral("119"); })},
+        {"a_digit_and_a_sign", with([](CallFilter& f) { f.number = QStringLiteral("1%"); })},
     };
     try {
         PostgresCallSearch search(server.conninfo(QStringLiteral("central")));

@@ -23,9 +23,9 @@ class PostgresCallSearch final : public CallSearch {
     PostgresCallSearch& operator=(const PostgresCallSearch&) = delete;
 
     // From the server's own counts (per logger, day, direction and outcome; the same per
-    // one- and two-digit part of the numbers; per month and second of duration) when the
-    // filter asks no more than one of them holds, with the calls of the period's edges
-    // counted one by one; by the rows otherwise.
+    // one- and two-digit part of the numbers; per month and second of duration, with or
+    // without such a part) when the filter asks no more than one of them holds, with the
+    // calls of the period's edges counted one by one; by the rows otherwise.
     SearchSummary summarize(const CallFilter& filter) override;
     SearchSummary summarizeByRows(const CallFilter& filter);
     std::vector<CallRecord> window(const CallFilter& filter, const std::optional<CallKey>& after,

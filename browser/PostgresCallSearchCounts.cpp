@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "browser/PostgresCallSearchTerms.h"
+#include "central/DigitParts.h"
 
 namespace calllog::browser::postgres {
 
@@ -37,10 +38,12 @@ void addStretchTerms(const Stretch& stretch, Terms& terms) {
     }
 }
 
-// The parts (n, t) of a minimum duration's count, each added or taken away.
+// The parts (n, t) of a minimum duration's count, each added or taken away; with a number
+// part of one or two digits, the count of both.
 class DurationParts {
   public:
-    DurationParts(const CallFilter& filter, PgParams& params) : filter_(filter), params_(params) {}
+    DurationParts(const CallFilter& filter, std::optional<std::string> digits, PgParams& params)
+        : filter_(filter), digits_(std::move(digits)), params_(params) {}
 
     // Whole months in [first, end), either end open when not given.
     void addMonths(const std::optional<QDate>& first, const std::optional<QDate>& end,
@@ -66,6 +69,9 @@ class DurationParts {
         addStretchTerms(stretch, terms);
         addMinimumTerm(filter_, terms);
         addSharedTerms(filter_, kCallColumns, terms);
+        if (digits_) {
+            terms.add(central::holdsDigitPart(*digits_));
+        }
         const std::string sign = takenAway ? "-" : "";
         parts_.push_back("SELECT " + sign + "count(*), " + sign + kTalk + " FROM calls WHERE " +
                          terms.joined());
@@ -84,12 +90,17 @@ class DurationParts {
     void addCounted(Terms& terms) {
         terms.add("seconds >= " + terms.bind(std::to_string(*filter_.minimumSeconds)) + "::bigint");
         addSharedTerms(filter_, kClassColumns, terms);
-        parts_.push_back("SELECT sum(calls), sum(talk_ms) FROM calls_duration_tally WHERE " +
-                         terms.joined());
+        parts_.push_back(digits_
+                             ? "SELECT sum(" + central::partCallsColumn(*digits_) + "), sum(" +
+                                   central::partTalkColumn(*digits_) +
+                                   ") FROM calls_digits_duration_tally WHERE " + terms.joined()
+                             : "SELECT sum(calls), sum(talk_ms) FROM calls_duration_tally WHERE " +
+                                   terms.joined());
         usesCounts_ = true;
     }
 
     const CallFilter& filter_;
+    std::optional<std::string> digits_;
     PgParams& params_;
     std::vector<std::string> parts_;
     bool usesCounts_ = false;
@@ -182,8 +193,9 @@ std::optional<std::string> countsPerDay(const CallFilter& filter, PgParams& para
 }
 
 std::optional<std::string> durationCounts(const CallFilter& filter, PgParams& params) {
+    const std::optional<std::string> digits = shortDigits(filter);
     if (!filter.minimumSeconds || *filter.minimumSeconds < 0 || filter.port || filter.channel ||
-        !filter.number.trimmed().isEmpty()) {
+        (!digits && !filter.number.trimmed().isEmpty())) {
         return std::nullopt;
     }
     std::optional<QDateTime> from;
@@ -200,7 +212,7 @@ std::optional<std::string> durationCounts(const CallFilter& filter, PgParams& pa
         to = filter.startedTo->toUTC();
         endMonth = monthOf(to->addMSecs(1).date());
     }
-    DurationParts parts(filter, params);
+    DurationParts parts(filter, digits, params);
     if (from && to && *firstMonth > *endMonth) {
         // Within one month.
         addPartOfMonth(*endMonth, from, to, parts);
@@ -215,7 +227,7 @@ std::optional<std::string> durationCounts(const CallFilter& filter, PgParams& pa
             addPartOfMonth(*endMonth, std::nullopt, to, parts);
         }
     }
-    if (!parts.usesCounts()) {
+    if (!parts.usesCounts() && !digits) {
         return std::nullopt;  // the calls alone: the plain count is the same
     }
     return parts.sql();

@@ -19,10 +19,12 @@ namespace calllog::browser::postgres {
 std::optional<std::string> countsPerDay(const CallFilter& filter, central::PgParams& params);
 
 // For a minimum duration: rows (n, t) that add up to the filter's count and talk time. Whole
-// months from calls_duration_tally; the part of a period's first and last month from the
-// calls, or, when the period holds most of that month, the month less the calls outside the
-// period. Empty when the filter asks more (a port, a channel, a number), or the period holds
-// no whole month and no month's greater part.
+// months from calls_duration_tally, or with a number part of one or two digits from
+// calls_digits_duration_tally; the part of a period's first and last month from the calls
+// (their digit bits for a part), or, when the period holds most of that month, the month
+// less the calls outside the period. Empty when the filter asks more (a port, a channel, a
+// longer number), or, without a number part, the period holds no whole month and no month's
+// greater part: the plain count is the same.
 std::optional<std::string> durationCounts(const CallFilter& filter, central::PgParams& params);
 
 }  // namespace calllog::browser::postgres

@@ -193,6 +193,10 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
         const std::vector<std::string> next = countTablesVersion4();
         statements.insert(statements.end(), next.begin(), next.end());
     }
+    if (fromVersion < 5) {
+        const std::vector<std::string> next = countTablesVersion5();
+        statements.insert(statements.end(), next.begin(), next.end());
+    }
     return statements;
 }
 
@@ -218,6 +222,12 @@ MigrationResult migrate(PgConnection& connection) {
             connection.exec(statement);
         }
         connection.exec("COMMIT");
+        if (locked > 0 && locked < 5) {
+            // The rewrite that added the digit bits left the table without its visibility
+            // map, and its new columns without statistics: until a vacuum, every count from
+            // an index alone would read the rows too.
+            connection.exec("VACUUM (ANALYZE) calls");
+        }
     } catch (...) {
         if (connection.isOpen()) {
             PQclear(PQexec(connection.handle(), "ROLLBACK"));

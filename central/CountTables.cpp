@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "central/CentralSchema.h"
+#include "central/DigitParts.h"
 
 namespace calllog::central {
 
@@ -64,27 +65,14 @@ std::string addTo(const CountTable& table, const std::string& rows) {
            ".calls + EXCLUDED.calls, talk_ms = " + table.name + ".talk_ms + EXCLUDED.talk_ms;";
 }
 
-// The one- and two-digit strings, "0" to "9" and "00" to "99".
-std::vector<std::string> digitParts() {
-    std::vector<std::string> parts;
-    for (char first = '0'; first <= '9'; ++first) {
-        parts.emplace_back(1, first);
-    }
-    for (char first = '0'; first <= '9'; ++first) {
-        for (char second = '0'; second <= '9'; ++second) {
-            parts.push_back({first, second});
-        }
-    }
-    return parts;
-}
-
 // Adds `rows` into calls_digits_tally: each call once under every digit part that any of
 // its numbers holds. A part's count and talk time are one filtered sum over a group's rows,
 // each row's sign and talk time packed in one integer (talk * 2^24 + sign), unpacked for
 // the group's rows only: 110 tests of the numbers a row, where listing each row's parts as
 // rows of their own costs three times as much. Rows whose talk time does not fit (over 8
-// years: a broken clock) are added apart, unpacked.
-std::vector<std::string> addToDigits(const std::string& rows) {
+// years: a broken clock) are added apart, unpacked. The tests read the row's digit bits
+// (central/DigitParts.h) once it has them, the numbers themselves before.
+std::vector<std::string> addToDigits(const std::string& rows, bool byBits) {
     const std::string scale = "16777216";
     const std::string fits = "abs(talk) < 274877906944";  // 2^38
     std::string names;
@@ -97,7 +85,9 @@ std::vector<std::string> addToDigits(const std::string& rows) {
             bytes += "3";
             bytes += digit;
         }
-        const std::string held = " FILTER (WHERE position(" + bytes + "'::bytea IN numbers) > 0)";
+        const std::string held =
+            byBits ? " FILTER (WHERE " + holdsDigitPart(part) + ")"
+                   : " FILTER (WHERE position(" + bytes + "'::bytea IN numbers) > 0)";
         names += (names.empty() ? "'" : ", '") + part + "'";
         packed += (packed.empty() ? "" : ", ") + std::string("sum(packed)") + held;
         calls += (calls.empty() ? "" : ", ") + std::string("sum(sign)") + held;
@@ -109,12 +99,12 @@ std::vector<std::string> addToDigits(const std::string& rows) {
                    "INSERT INTO public.calls_digits_tally (digits, logger, day, direction,"
                    " class, calls, talk_ms) SELECT parts.digits, logger, day, direction, class, ") +
                parts + " FROM (SELECT logger, " + kDay + " AS day, " + kClassKey + ", " + sums +
-               " FROM (SELECT *, " + packing +
-               " AS packed FROM (SELECT *,"
-               // Bytes, whose search needs no collation; a blank between the numbers, so
-               // that no part spans two of them.
-               " convert_to(concat_ws(' ', caller_id, e1_number, caller_id_reported), 'UTF8')"
-               " AS numbers, " +
+               " FROM (SELECT *, " + packing + " AS packed FROM (SELECT *, " +
+               (byBits ? std::string()
+                       // Bytes, whose search needs no collation; a blank between the
+                       // numbers, so that no part spans two of them.
+                       : std::string("convert_to(concat_ws(' ', caller_id, e1_number,"
+                                     " caller_id_reported), 'UTF8') AS numbers, ")) +
                kTalk + " AS talk FROM (" + rows + ") AS changed OFFSET 0) AS changed WHERE " +
                which +
                " OFFSET 0) AS changed GROUP BY 1, 2, 3, 4) AS counted (logger, day,"
@@ -134,10 +124,52 @@ std::vector<std::string> addToDigits(const std::string& rows) {
                 "parts.first, parts.second")};
 }
 
-std::string addToAll(const std::string& rows) {
-    const std::vector<std::string> digits = addToDigits(rows);
+// Adds `rows` into calls_digits_duration_tally: per group of the durations' count, each
+// digit part's calls and talk time, two columns a part (a row of 220 sums, one upsert a
+// group, where a row a part would make tens of upserts of every call). A group is written
+// when any of its sums moved: a change of a call's numbers alone moves parts, not the total.
+std::string addToDigitsByDuration(const std::string& rows) {
+    const CountTable table = durationTally();
+    std::string columns;
+    std::string sums;
+    std::string moved;
+    std::string updates;
+    for (const std::string& part : digitParts()) {
+        const std::string held = " FILTER (WHERE " + holdsDigitPart(part) + "), 0)";
+        const std::string calls = "coalesce(sum(sign)" + held;
+        const std::string talk = "coalesce(sum(sign * talk)" + held;
+        for (const std::string& column : {partCallsColumn(part), partTalkColumn(part)}) {
+            columns += ", " + column;
+            updates += std::string(updates.empty() ? "" : ", ") + column +
+                       " = calls_digits_duration_tally." + column + " + EXCLUDED." + column;
+        }
+        sums += ", " + calls + ", " + talk;
+        moved += " OR " + calls + " <> 0 OR " + talk + " <> 0";
+    }
+    return "INSERT INTO public.calls_digits_duration_tally (" + table.columns + columns +
+           ") SELECT " + table.key + sums + " FROM (SELECT *, " + kTalk + " AS talk FROM (" + rows +
+           ") AS changed) AS changed" + table.joined + " GROUP BY " + table.key + " HAVING false" +
+           moved + " ON CONFLICT (" + table.columns + ") DO UPDATE SET " + updates + ";";
+}
+
+std::string addToAll(const std::string& rows, bool byBits) {
+    const std::vector<std::string> digits = addToDigits(rows, byBits);
     return addTo(dayTally(), rows) + " " + digits[0] + " " + digits[1] + " " +
-           addTo(durationTally(), rows);
+           addTo(durationTally(), rows) + (byBits ? " " + addToDigitsByDuration(rows) : "");
+}
+
+// The function of the counts' triggers: the owner's rights, so that no shipper's role needs
+// any on the counts; a fixed search path, so that no one's objects stand in for these.
+std::string followFunction(bool byBits) {
+    return "CREATE OR REPLACE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
+           " SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
+           // Compiling the digits' hundred sums for a batch of rows takes longer than they run.
+           " SET jit = off AS $$ BEGIN"
+           " IF TG_OP = 'INSERT' THEN " +
+           addToAll("SELECT *, 1 AS sign FROM added", byBits) + " ELSIF TG_OP = 'UPDATE' THEN " +
+           addToAll("SELECT *, 1 AS sign FROM added UNION ALL SELECT *, -1 FROM removed", byBits) +
+           " ELSE " + addToAll("SELECT *, -1 AS sign FROM removed", byBits) +
+           " END IF; RETURN NULL; END $$";
 }
 
 }  // namespace
@@ -158,7 +190,7 @@ std::vector<std::string> countTablesVersion4() {
     const std::string shipper = kShipperRole;
     const std::string reader = kReaderRole;
     const std::string everyRow = "SELECT *, 1 AS sign FROM public.calls";
-    const std::vector<std::string> fillDigits = addToDigits(everyRow);
+    const std::vector<std::string> fillDigits = addToDigits(everyRow, false);
     return {
         // Digits first in the key: a count by one part reads that part's rows alone.
         "CREATE TABLE calls_digits_tally (digits text NOT NULL, logger text NOT NULL,"
@@ -173,22 +205,45 @@ std::vector<std::string> countTablesVersion4() {
         fillDigits[0],
         fillDigits[1],
         addTo(durationTally(), everyRow),
-        // The same function as before, now keeping the three: the owner's rights, so that
-        // no shipper's role needs any on the counts; a fixed search path, so that no one's
-        // objects stand in for these.
-        "CREATE OR REPLACE FUNCTION calls_tally_follow() RETURNS trigger LANGUAGE plpgsql"
-        " SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
-        // Compiling the digits' hundred sums for a batch of rows takes longer than they run.
-        " SET jit = off AS $$ BEGIN"
-        " IF TG_OP = 'INSERT' THEN " +
-            addToAll("SELECT *, 1 AS sign FROM added") + " ELSIF TG_OP = 'UPDATE' THEN " +
-            addToAll("SELECT *, 1 AS sign FROM added UNION ALL SELECT *, -1 FROM removed") +
-            " ELSE " + addToAll("SELECT *, -1 AS sign FROM removed") +
-            " END IF; RETURN NULL; END $$",
+        // The same function as before, now keeping the three.
+        followFunction(false),
         "REVOKE ALL ON calls_digits_tally, calls_duration_tally FROM PUBLIC",
         "GRANT SELECT ON calls_digits_tally, calls_duration_tally TO " + shipper + ", " + reader,
         "UPDATE calllog_schema SET version = 4",
     };
+}
+
+std::vector<std::string> countTablesVersion5() {
+    const std::string shipper = kShipperRole;
+    const std::string reader = kReaderRole;
+    std::string partColumns;
+    for (const std::string& part : digitParts()) {
+        partColumns += ", " + partCallsColumn(part) + " integer NOT NULL, " + partTalkColumn(part) +
+                       " bigint NOT NULL";
+    }
+    // The browser's order index is made anew with more columns: dropped first, as the
+    // rewrite that adds the digit bits would rebuild it for nothing.
+    std::vector<std::string> statements = {"DROP INDEX calls_started"};
+    const std::vector<std::string> columns = digitBitsColumns();
+    statements.insert(statements.end(), columns.begin(), columns.end());
+    statements.insert(
+        statements.end(),
+        {
+            // What the counts of a period's edges test, so that they read this index alone.
+            "CREATE INDEX calls_started ON calls (started_utc DESC NULLS LAST, row_id DESC)"
+            " INCLUDE (duration_ms, ready_utc, off_utc, outcome, direction, logger,"
+            " digit_bits_low, digit_bits_high)",
+            "CREATE TABLE calls_digits_duration_tally (seconds bigint NOT NULL,"
+            " logger text NOT NULL, month date NOT NULL, direction text NOT NULL,"
+            " class smallint NOT NULL" +
+                partColumns + ", PRIMARY KEY (seconds, logger, month, direction, class))",
+            addToDigitsByDuration("SELECT *, 1 AS sign FROM public.calls"),
+            followFunction(true),
+            "REVOKE ALL ON calls_digits_duration_tally FROM PUBLIC",
+            "GRANT SELECT ON calls_digits_duration_tally TO " + shipper + ", " + reader,
+            "UPDATE calllog_schema SET version = 5",
+        });
+    return statements;
 }
 
 }  // namespace calllog::central

@@ -416,7 +416,9 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
         digit.number = QStringLiteral("7");
         CallFilter minimum;
         minimum.minimumSeconds = 45;
-        for (const CallFilter& filter : {digit, minimum}) {
+        CallFilter both = minimum;
+        both.number = QStringLiteral("7");
+        for (const CallFilter& filter : {digit, minimum, both}) {
             EXPECT_EQ(central.summarize(filter).calls, central.summarizeByRows(filter).calls);
         }
         EXPECT_EQ(central.window({}, std::nullopt, 30, 5).size(), 5U);
@@ -431,6 +433,7 @@ TEST_F(CentralBrowserOverTls, ASupervisorsReadingRoleSearchesOverACheckedTlsConn
         EXPECT_THROW(reader.exec("DELETE FROM calls_digits_tally"), central::CentralError);
         EXPECT_THROW(reader.exec("UPDATE calls_duration_tally SET calls = 0"),
                      central::CentralError);
+        EXPECT_THROW(reader.exec("DELETE FROM calls_digits_duration_tally"), central::CentralError);
     }
     // A server that is not the one named in its certificate is refused.
     try {

@@ -1,6 +1,7 @@
 // The central catalogue's counts from the server's own counts of the calls (by digit part,
-// by duration) answer as counting the rows does: for a table of filters, after the rows
-// are shipped, changed, shipped again and changed on the server itself.
+// by duration, by both) answer as counting the rows does: for a table of filters, after the
+// rows are shipped, changed, shipped again, changed on the server itself, and changed again
+// by a shipper whose server keeps another time zone.
 #include <QUuid>
 
 #include "browser/PostgresCallSearch.h"
@@ -70,6 +71,14 @@ std::vector<Example> examples() {
     const CallFilter toOnly = period(nullptr, "2024-04-20T08:00:00.000Z");
     const CallFilter toMonthEnd = period(nullptr, "2024-03-31T23:59:59.999Z");
     const CallFilter fromMonthStart = period("2024-04-01T00:00:00.000Z", nullptr);
+    const CallFilter oneDay = period("2024-03-02T00:00:00.000Z", "2024-03-02T23:59:59.999Z");
+    const CallFilter tenDays = period("2024-03-02T00:00:00.000Z", "2024-03-12T00:00:00.000Z");
+    // February's 16 days and March's 25: most of each, each month less the calls outside.
+    const CallFilter fortyDays = period("2024-02-14T09:00:00.000Z", "2024-03-25T09:00:00.000Z");
+    // Up to the last millisecond of February and from the first of March, where calls lie.
+    const CallFilter toFebruaryEnd = period("2024-02-10T00:00:00.000Z", "2024-02-29T23:59:59.999Z");
+    const CallFilter fromMarchStart =
+        period("2024-03-01T00:00:00.000Z", "2024-03-20T00:00:00.000Z");
     CallFilter port;
     port.port = 7;
     return {
@@ -93,7 +102,26 @@ std::vector<Example> examples() {
              f.port = 7;
              return f;
          }()},
-        {"two digits and a minimum (the calls)", atLeast(60, digits("77"))},
+        {"two digits and at least 60 s", atLeast(60, digits("77"))},
+        {"one digit and at least 0 s", atLeast(0, digits("0"))},
+        {"one digit and at least 1 s", atLeast(1, digits("1"))},
+        {"a digit with blanks and at least 240 s", atLeast(240, digits(" 4 "))},
+        {"two digits and at least 250 s, whole months", atLeast(250, digits("40", wholeMonths))},
+        {"one digit and at least 61 s, a small and a large part month",
+         atLeast(61, digits("5", edges))},
+        {"two digits and at least 60 s, within a month", atLeast(60, digits("11", withinMonth))},
+        {"one digit and at least 1 s, two small part months (the calls)",
+         atLeast(1, digits("9", twoSmallParts))},
+        {"two digits and at least 59 s, from only", atLeast(59, digits("00", fromOnly))},
+        {"one digit and at least 240 s, to a month's end", atLeast(240, digits("2", toMonthEnd))},
+        {"one digit and at least 60 s, a day (the calls)", atLeast(60, digits("7", oneDay))},
+        {"two digits and at least 60 s, forty days", atLeast(60, digits("77", fortyDays))},
+        {"two digits and at least 30 s, incoming, answered, one logger",
+         with(atLeast(30, digits("80", twoLargeParts)), Direction::Incoming, CallOutcome::Answered,
+              "sala2")},
+        {"one digit and at least 61 s, busy",
+         with(atLeast(61, digits("6")), Direction::Any, CallOutcome::Busy)},
+        {"a digit, a sign and a minimum (the calls)", atLeast(60, digits("1%"))},
         {"at least 0 s", atLeast(0)},
         {"at least 1 s", atLeast(1)},
         {"at least 59 s", atLeast(59)},
@@ -111,6 +139,16 @@ std::vector<Example> examples() {
         {"at least 59 s, to only", atLeast(59, toOnly)},
         {"at least 240 s, to a month's end", atLeast(240, toMonthEnd)},
         {"at least 240 s, from a month's start", atLeast(240, fromMonthStart)},
+        {"at least 60 s, a day (the calls)", atLeast(60, oneDay)},
+        {"at least 59 s, ten days (the calls)", atLeast(59, tenDays)},
+        {"at least 61 s, forty days over two months", atLeast(61, fortyDays)},
+        {"at least 60 s, to February's last millisecond", atLeast(60, toFebruaryEnd)},
+        {"at least 60 s, from March's first millisecond", atLeast(60, fromMarchStart)},
+        {"two digits and at least 60 s, to February's last millisecond",
+         atLeast(60, digits("77", toFebruaryEnd))},
+        {"two digits and at least 60 s, from March's first millisecond",
+         atLeast(60, digits("77", fromMarchStart))},
+        {"two digits, a day", digits("77", oneDay)},
         {"at least 60 s, answered", with(atLeast(60), Direction::Any, CallOutcome::Answered)},
         {"at least 61 s, outgoing, no answer, one logger",
          with(atLeast(61, edges), Direction::Outgoing, CallOutcome::NoAnswer, "sala1")},
@@ -182,6 +220,18 @@ class CentralCounts : public CentralFixture {
             }
             insertCall(row);
         }
+        // On the first and last millisecond of days and months, each exactly a minute long,
+        // one more a millisecond short of it, all of them holding "77".
+        for (const char* started :
+             {"2024-02-29T23:59:59.999Z", "2024-03-01T00:00:00.000Z", "2024-03-02T00:00:00.000Z",
+              "2024-03-02T23:59:59.999Z", "2024-03-31T23:59:59.999Z", "2024-04-01T00:00:00.000Z"}) {
+            for (const qint64 duration : {60000, 59999}) {
+                insertCall({{QStringLiteral("started_utc"), QString::fromLatin1(started)},
+                            {QStringLiteral("ready_utc"), QString::fromLatin1(started)},
+                            {QStringLiteral("caller_id"), QStringLiteral("1177")},
+                            {QStringLiteral("duration_ms"), duration}});
+            }
+        }
     }
 
     void expectCountsAsTheRows(const char* stage) {
@@ -206,7 +256,7 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
     {
         PostgresCallSearch central(conninfo());
         // The filters find calls, so that the comparisons above compare something.
-        EXPECT_EQ(central.summarize({}).calls, 960);
+        EXPECT_EQ(central.summarize({}).calls, 984);
         EXPECT_GT(central.summarize(digits("00")).calls, 0);
         EXPECT_GT(central
                       .summarize(atLeast(
@@ -250,4 +300,16 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
             << server.error().toStdString();
     }
     expectCountsAsTheRows("changed on the server");
+
+    // A server whose sessions keep another time zone: the counts' days and months stay UTC.
+    ASSERT_TRUE(
+        server.run(QStringLiteral("central"),
+                   QStringLiteral("ALTER DATABASE central SET TimeZone = 'America/Sao_Paulo'")));
+    for (qint64 id = 5; id <= 492; id += 19) {
+        updateCall(id, {{QStringLiteral("started_utc"), QStringLiteral("2024-03-01T02:30:00.000Z")},
+                        {QStringLiteral("duration_ms"), 60000}});
+    }
+    updateCall(490, {{QStringLiteral("caller_id"), QStringLiteral("1178")}});
+    shipBoth();
+    expectCountsAsTheRows("changed again, the server in another time zone");
 }

@@ -227,10 +227,33 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
              " '-infinity'::date), %1, count(*), %2 FROM calls WHERE duration_ms IS NOT NULL"
              " GROUP BY 1, 2, 3, %1")
              .arg(outcomeClass, talk)},
+        {"calls_digits_duration_tally",
+         QStringLiteral("digits, seconds, logger, month, direction, class"),
+         QStringLiteral(
+             "SELECT digits, greatest(floor(duration_ms / 1000.0), -1)::bigint, logger,"
+             " coalesce(date_trunc('month', started_utc AT TIME ZONE 'UTC')::date,"
+             " '-infinity'::date), %1, count(*), %2 FROM calls JOIN"
+             " (SELECT generate_series(0, 9)::text UNION ALL"
+             " SELECT lpad(generate_series(0, 99)::text, 2, '0')) AS parts (digits)"
+             " ON caller_id LIKE '%' || digits || '%' OR e1_number LIKE '%' || digits || '%'"
+             " OR caller_id_reported LIKE '%' || digits || '%'"
+             " WHERE duration_ms IS NOT NULL GROUP BY 1, 2, 3, 4, %1")
+             .arg(outcomeClass, talk)},
     };
+    // The digits by duration: the same groups as the durations', a part's two columns
+    // turned into a row of its own.
+    const QString digitsByDuration = QStringLiteral(
+        "SELECT digits, seconds, logger, month, direction, class, calls, talk_ms FROM"
+        " (SELECT t.*, substr(e.key, 7) AS digits, e.value::bigint AS calls,"
+        " (to_jsonb(t) ->> ('talk_' || substr(e.key, 7)))::bigint AS talk_ms"
+        " FROM calls_digits_duration_tally AS t, jsonb_each_text(to_jsonb(t)) AS e"
+        " WHERE e.key LIKE 'calls\\_%') AS parts WHERE calls <> 0");
     for (const auto& table : tables) {
-        const QString kept = QStringLiteral("SELECT %1, calls, talk_ms FROM %2 WHERE calls <> 0")
-                                 .arg(table.key, QLatin1String(table.table));
+        const QString kept =
+            QLatin1String(table.table) == QLatin1String("calls_digits_duration_tally")
+                ? digitsByDuration
+                : QStringLiteral("SELECT %1, calls, talk_ms FROM %2 WHERE calls <> 0")
+                      .arg(table.key, QLatin1String(table.table));
         const QString differing =
             QStringLiteral("SELECT count(*) FROM ((%1 EXCEPT %2) UNION ALL (%2 EXCEPT %1)) AS d")
                 .arg(table.counted, kept);
@@ -239,6 +262,20 @@ bool ShipTest::waitFor(const std::function<bool()>& condition, int milliseconds)
             return ::testing::AssertionFailure()
                    << table.table << ": groups differing: " << found.toStdString();
         }
+    }
+    // Each row's digit bits: part i ("0"-"9", then "00"-"99") is bit i of the low column,
+    // or bit i - 55 of the high one, set when a number holds the part.
+    const QString wrongBits = centralValue(QStringLiteral(
+        "SELECT count(*) FROM calls CROSS JOIN (SELECT i, CASE WHEN i < 10 THEN i::text"
+        " ELSE lpad((i - 10)::text, 2, '0') END FROM generate_series(0, 109) AS i) AS p (i, part)"
+        " WHERE (CASE WHEN i < 55 THEN (digit_bits_low >> i) & 1"
+        " ELSE (digit_bits_high >> (i - 55)) & 1 END = 1)"
+        " <> (coalesce(caller_id LIKE '%' || part || '%', false)"
+        " OR coalesce(e1_number LIKE '%' || part || '%', false)"
+        " OR coalesce(caller_id_reported LIKE '%' || part || '%', false))"));
+    if (wrongBits != QLatin1String("0")) {
+        return ::testing::AssertionFailure()
+               << "digit bits differing from the numbers: " << wrongBits.toStdString();
     }
     return ::testing::AssertionSuccess();
 }

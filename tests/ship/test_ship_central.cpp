@@ -29,7 +29,7 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 5")));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -126,7 +126,7 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(result.code, ExitCode::Refused);
     EXPECT_TRUE(result.lines.contains(QStringLiteral(
-        "o catálogo central é de uma versão mais nova que a 4 que este programa conhece")))
+        "o catálogo central é de uma versão mais nova que a 5 que este programa conhece")))
         << result.lines.join('\n').toStdString();
 }
 
@@ -204,7 +204,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 5")));
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
               QStringLiteral("120"));
@@ -234,11 +234,49 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 4")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão 5")));
     EXPECT_EQ(centralCount(), 170);
     EXPECT_GT(
         centralValue(QStringLiteral("SELECT sum(calls) FROM calls_duration_tally")).toLongLong(),
         0);
+    EXPECT_TRUE(countsMatchCalls());
+}
+
+TEST_F(ShipTest, ACentralCatalogueOfTheFourthVersionGetsItsDigitBitsAndCountsFromItsRows) {
+    auto catalogue = makeCatalogue(QStringLiteral("sala1"));
+    catalogue->addCalls(150);
+    for (qint64 id = 1; id <= 150; id += 3) {
+        catalogue->endCall(id);
+    }
+    // The fourth version's schema and rows, as its shipper wrote them.
+    ASSERT_NO_FATAL_FAILURE(shipAsOfVersion(4, QStringLiteral("sala1"), catalogue->id(), 1000));
+    // Numbers of every kind and durations on the whole seconds, as the rows hold them before
+    // the bits.
+    PgConnection(centralConninfo())
+        .exec(
+            "UPDATE calls SET duration_ms = (id % 7) * 60000, caller_id = '+55 (11) 7' || id,"
+            " caller_id_reported = CASE WHEN id % 2 = 0 THEN '0' || id END WHERE id % 4 = 0");
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT version FROM calllog_schema")),
+              QStringLiteral("4"));
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT count(*) FROM information_schema.columns"
+                                          " WHERE column_name = 'digit_bits_low'")),
+              QStringLiteral("0"));
+
+    catalogue->addCalls(20);
+    catalogue->endCall(2);
+    const auto result = shipOnce(QStringLiteral("sala1"));
+    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.lines.contains(
+        QStringLiteral("catálogo central criado ou atualizado para a versão 5")));
+    EXPECT_EQ(centralCount(), 170);
+    EXPECT_GT(centralValue(QStringLiteral("SELECT sum(calls_7) FROM calls_digits_duration_tally"))
+                  .toLongLong(),
+              0);
+    // The migration's vacuum: the rows rewritten with their bits are all visible to an
+    // index alone.
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT relallvisible = relpages FROM pg_class"
+                                          " WHERE relname = 'calls'")),
+              QStringLiteral("t"));
     EXPECT_TRUE(countsMatchCalls());
 }
 

@@ -116,6 +116,9 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
         "UPDATE calls_digits_tally SET calls = 0 WHERE logger = 'sala2'",
         "DELETE FROM calls_duration_tally",
         "INSERT INTO calls_duration_tally VALUES (60, 'sala1', '2024-01-01', '', 1, 1, 60000)",
+        "UPDATE calls_digits_duration_tally SET calls_7 = calls_7 + 1",
+        "INSERT INTO calls_digits_duration_tally (seconds, logger, month, direction, class)"
+        " VALUES (60, 'sala2', '2024-01-01', '', 1)",
     };
     for (const char* sql : refused) {
         try {
@@ -124,6 +127,13 @@ TEST_F(ShipTest, ALoggersRoleWritesOnlyItsOwnRowsAndItsPasswordStaysHidden) {
         } catch (const CentralError& error) {
             EXPECT_EQ(error.sqlState(), "42501") << sql << ": " << error.what();
         }
+    }
+    // Nor may it set its own rows' digit bits: the server works them out from the numbers.
+    try {
+        connection.exec("UPDATE calls SET digit_bits_low = 0 WHERE logger = 'sala2'");
+        ADD_FAILURE() << "the digit bits were written";
+    } catch (const CentralError& error) {
+        EXPECT_EQ(error.sqlState(), "428C9") << error.what();
     }
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), sala1->id()).size(), 10U);
     EXPECT_EQ(centralCount(QStringLiteral("caller_id = 'x'")), 0);
