@@ -221,9 +221,10 @@ std::vector<std::string> countTablesVersion5() {
         partColumns += ", " + partCallsColumn(part) + " integer NOT NULL, " + partTalkColumn(part) +
                        " bigint NOT NULL";
     }
-    // The browser's order index is made anew with more columns: dropped first, as the
-    // rewrite that adds the digit bits would rebuild it for nothing.
-    std::vector<std::string> statements = {"DROP INDEX calls_started"};
+    // Indexes made anew with more columns: dropped first, as the rewrite that adds the digit
+    // bits would rebuild them for nothing.
+    std::vector<std::string> statements = {
+        "DROP INDEX calls_started, calls_port_started, calls_logger_port_started"};
     const std::vector<std::string> columns = digitBitsColumns();
     statements.insert(statements.end(), columns.begin(), columns.end());
     statements.insert(
@@ -233,6 +234,12 @@ std::vector<std::string> countTablesVersion5() {
             "CREATE INDEX calls_started ON calls (started_utc DESC NULLS LAST, row_id DESC)"
             " INCLUDE (duration_ms, ready_utc, off_utc, outcome, direction, logger,"
             " digit_bits_low, digit_bits_high)",
+            // A port's or a channel's calls of a minimum duration counted from these alone,
+            // rather than from a bitmap of every call of that duration.
+            "CREATE INDEX calls_port_started ON calls (port, started_utc)"
+            " INCLUDE (duration_ms, ready_utc)",
+            "CREATE INDEX calls_logger_port_started ON calls (logger, port, started_utc)"
+            " INCLUDE (duration_ms, ready_utc)",
             "CREATE TABLE calls_digits_duration_tally (seconds bigint NOT NULL,"
             " logger text NOT NULL, month date NOT NULL, direction text NOT NULL,"
             " class smallint NOT NULL" +
