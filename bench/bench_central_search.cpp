@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
              f.direction = CallFilter::Direction::Incoming;
              f.logger = QStringLiteral("sala7");
          })},
-        {"two_digits_and_four_minutes_the_rows", with([](CallFilter& f) {
+        {"two_digits_and_four_minutes", with([](CallFilter& f) {
              f.number = QStringLiteral("77");
              f.minimumSeconds = 240;
          })},

@@ -9,14 +9,20 @@ namespace {
 // 110 parts in two bigints, 55 each: no bit reaches the sign.
 constexpr std::size_t kPartsPerColumn = 55;
 
-// A bigint of the parts [first, first + kPartsPerColumn) that `numbers` holds: one plain
-// search a part, each a bit of its own (2 µs a row for the 55 of one column).
+// A bigint of the parts [first, first + kPartsPerColumn) that `bytes` holds: one plain
+// search a part, each a bit of its own. Bytes, whose search needs no collation: a third
+// faster than the text's.
 std::string bitsOf(std::size_t first) {
     const std::vector<std::string> parts = digitParts();
     std::string sum;
     for (std::size_t i = first; i < first + kPartsPerColumn && i < parts.size(); ++i) {
+        std::string hex;
+        for (const char digit : parts[i]) {
+            hex += "3";
+            hex += digit;
+        }
         sum += sum.empty() ? "" : " + ";
-        sum += "(CASE WHEN strpos(numbers, '" + parts[i] + "') > 0 THEN " +
+        sum += "(CASE WHEN position('\\x" + hex + "'::bytea IN bytes) > 0 THEN " +
                std::to_string(std::int64_t{1} << (i - first)) + " ELSE 0 END)";
     }
     return sum;
@@ -72,13 +78,16 @@ std::vector<std::string> digitBitsColumns() {
     const std::string shipper = kShipperRole;
     return {
         // Immutable, as a generated column needs; a fixed search path, so that no one's
-        // functions or operators stand in for these.
+        // functions or operators stand in for these. UTF-8 whatever the server's encoding:
+        // no byte of another character is a digit.
         "CREATE FUNCTION calls_digit_bits(numbers text, high boolean) RETURNS bigint"
         " LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp"
-        " AS $$ BEGIN IF high THEN RETURN " +
+        " AS $$ DECLARE bytes bytea := convert_to(numbers, 'UTF8');"
+        " BEGIN IF high THEN RETURN " +
             bitsOf(kPartsPerColumn) + "; END IF; RETURN " + bitsOf(0) + "; END $$",
         "REVOKE ALL ON FUNCTION calls_digit_bits(text, boolean) FROM PUBLIC",
         "GRANT EXECUTE ON FUNCTION calls_digit_bits(text, boolean) TO " + shipper,
+        // Stored generated columns: the rewrite that adds them fills the rows there.
         "ALTER TABLE calls ADD COLUMN digit_bits_low bigint GENERATED ALWAYS AS"
         " (calls_digit_bits(" +
             numbersOfRow() +

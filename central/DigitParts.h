@@ -31,7 +31,8 @@ std::string holdsDigitPart(const std::string& part);
 std::string partCallsColumn(const std::string& part);
 std::string partTalkColumn(const std::string& part);
 
-// The statements that make the function and add the two columns (one rewrite of the table).
+// The statements that make the function and add the two columns (one rewrite of the table,
+// which fills them).
 std::vector<std::string> digitBitsColumns();
 
 }  // namespace calllog::central
