@@ -138,6 +138,10 @@ int main(int argc, char** argv) {
     f = {};
     f.number = QStringLiteral("111");
     kinds.push_back({"number_3_digits_common_pair", f});
+    // Other characters than digits: none among the made-up numbers.
+    f = {};
+    f.number = QStringLiteral("+55 (");
+    kinds.push_back({"number_with_signs", f});
     f = {};
     f.number = QStringLiteral("42");
     kinds.push_back({"number_2_digits", f});

@@ -244,7 +244,7 @@ std::size_t CallTally::bytes() const {
                         duration_.capacity() * sizeof(int32_t) +
                         port_.capacity() * sizeof(uint16_t) + kind_.capacity() +
                         order_.capacity() * sizeof(int32_t);
-    total += partCalls_.capacity() * sizeof(uint64_t) + runs_.bytes();
+    total += partCalls_.capacity() * sizeof(uint64_t) + runs_.bytes() + texts_.bytes();
     return total;
 }
 
@@ -272,7 +272,7 @@ bool CallTally::put(const Facts& facts) {
         }
         grow(std::max(at + 1, started_.size() + started_.size() / 2));
     }
-    if (!runs_.put(at, facts.runs.bytes())) {
+    if (!runs_.put(at, facts.runs.bytes()) || !texts_.put(at, facts.texts.bytes())) {
         return false;
     }
     const bool known = kind_[at] != 0;
@@ -357,15 +357,8 @@ CallTally::Found CallTally::found(std::vector<qint64> ids) const {
     return found;
 }
 
-CallTally::Found CallTally::found(const DigitPart& part) const {
-    std::vector<int> pairs;
-    const auto& digits = part.digits();
-    for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
-        const int pair = 10 + digits[i] * 10 + digits[i + 1];
-        if (std::ranges::find(pairs, pair) == pairs.end()) {
-            pairs.push_back(pair);
-        }
-    }
+template <typename Holding>
+CallTally::Found CallTally::foundBy(const Holding& holding) const {
     const std::size_t blocks = (end_ + 63) / 64;
     std::vector<uint64_t> bits(blocks, 0);
     const std::size_t slices = slicesFor(end_);
@@ -373,17 +366,8 @@ CallTally::Found CallTally::found(const DigitPart& part) const {
     sideBySide(0, blocks, slices, [&](std::size_t begin, std::size_t end, std::size_t slice) {
         qint64 count = 0;
         for (std::size_t block = begin; block < end; ++block) {
-            const uint64_t* words = partCalls_.data() + block * NumberParts::kCount;
-            uint64_t candidates = ~uint64_t{0};
-            for (const int pair : pairs) {
-                candidates &= words[pair];
-            }
-            if (candidates == 0) {
-                continue;
-            }
-            const uint64_t held = runs_.holding(block, candidates, part);
-            bits[block] = held;
-            count += std::popcount(held);
+            bits[block] = holding(block);
+            count += std::popcount(bits[block]);
         }
         counts[slice] = count;
     });
@@ -405,6 +389,29 @@ CallTally::Found CallTally::found(const DigitPart& part) const {
         }
     }
     return found(std::move(ids));
+}
+
+CallTally::Found CallTally::found(const DigitPart& part) const {
+    std::vector<int> pairs;
+    const auto& digits = part.digits();
+    for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
+        const int pair = 10 + digits[i] * 10 + digits[i + 1];
+        if (std::ranges::find(pairs, pair) == pairs.end()) {
+            pairs.push_back(pair);
+        }
+    }
+    return foundBy([&](std::size_t block) {
+        const uint64_t* words = partCalls_.data() + block * NumberParts::kCount;
+        uint64_t candidates = ~uint64_t{0};
+        for (const int pair : pairs) {
+            candidates &= words[pair];
+        }
+        return candidates == 0 ? uint64_t{0} : runs_.holding(block, candidates, part);
+    });
+}
+
+CallTally::Found CallTally::found(const TextPart& part) const {
+    return foundBy([&](std::size_t block) { return texts_.holding(block, ~uint64_t{0}, part); });
 }
 
 void CallTally::update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const {

@@ -8,19 +8,20 @@
 
 #include <QtGlobal>
 
+#include "browser/CallBytesStore.h"
 #include "browser/CallFilter.h"
 #include "browser/CallSearch.h"
-#include "browser/DigitRunStore.h"
 #include "browser/DigitRuns.h"
 #include "browser/NumberParts.h"
+#include "browser/NumberTexts.h"
 
 namespace calllog::browser {
 
 // The few facts of every call that a search's count, talk time and order need, packed in
 // memory (15 bytes a call, 14 more for the parts of one or two digits its numbers hold, its
-// runs of three digits or more packed two digits to a byte, 4 bytes for its place in order of
-// start) so that counting ten million calls takes milliseconds rather than the seconds a scan
-// of the table does. The rows stay in the catalogue.
+// runs of three digits or more packed two digits to a byte, the text of any number with other
+// characters, 4 bytes for its place in order of start) so that counting ten million calls takes
+// milliseconds rather than the seconds a scan of the table does. The rows stay in the catalogue.
 class CallTally {
   public:
     struct Facts {
@@ -35,10 +36,12 @@ class CallTally {
         // Of the caller ID, the E1 number and the caller ID reported.
         NumberParts numbers;
         DigitRuns runs;
+        NumberTexts texts;
 
         void addNumber(std::string_view number) {
             numbers.add(number);
             runs.add(number);
+            texts.add(number);
         }
     };
 
@@ -69,6 +72,9 @@ class CallTally {
     // The calls whose numbers hold a part of three digits or more, found in the tally: the
     // calls that hold each pair of digits side by side in the part, their runs then read.
     Found found(const DigitPart& part) const;
+    // The calls whose numbers hold a part of three characters or more, one of them other than
+    // a digit: the texts of their numbers that hold such characters read.
+    Found found(const TextPart& part) const;
     // Brings many found calls up to date with calls put since: each in the set or not.
     void update(Found& found, const std::vector<std::pair<qint64, bool>>& changed) const;
     // The count and talk time of the calls the filter matches. When `found` is given, only
@@ -95,6 +101,9 @@ class CallTally {
     // The filter as plain numbers for a walk: its number part from the tally's bitmaps, or
     // from `found` when given.
     Query queryOf(const CallFilter& filter, const Found* found) const;
+    // The calls for which holding(block) sets a bit in their block's word.
+    template <typename Holding>
+    Found foundBy(const Holding& holding) const;
     // Calls `visit` with the test of a call against the query, made for the fields it uses.
     template <typename Visit>
     void withMatcher(const Query& query, Visit&& visit) const;
@@ -117,8 +126,9 @@ class CallTally {
     // A bit by id for each part of a number: the calls whose numbers hold it. Word
     // id / 64 * kCount + part; a call's parts lie together, so loading one writes few lines.
     std::vector<uint64_t> partCalls_;
-    DigitRunStore runs_;
-    std::size_t end_ = 1;  // one past the highest id put
+    CallBytesStore runs_;
+    CallBytesStore texts_;  // of the numbers with other characters than digits
+    std::size_t end_ = 1;   // one past the highest id put
     qint64 calls_ = 0;
     qint64 talkMs_ = 0;  // of every call
     // Ids oldest first by (start, id); kept once sorted_.

@@ -287,13 +287,13 @@ void SqliteCallSearch::catchUpTally() {
     QSqlQuery rows = run(QString::fromLatin1(kTallyColumns) +
                              QStringLiteral(" WHERE revision > ? ORDER BY revision"),
                          {tallyRevision_});
-    // The many calls found for a part of digits are kept up to date here, each changed call
-    // looked at as the index would: a part of other characters is looked up again instead.
+    // The many calls found in the tally for a part are kept up to date here, each changed
+    // call looked at as LIKE would (a part holding a zero character, looked up in the trigram
+    // index, is looked up again instead).
+    const std::optional<TextPart> text = TextPart::of(numberSearched_);
     const bool keepFound = numberFound_.many && numberRevision_ == tallyRevision_ &&
-                           std::ranges::all_of(numberSearched_, [](QChar c) {
-                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                           });
-    const QByteArray part = numberSearched_.toLatin1();
+                           (text || DigitPart::of(numberSearched_));
+    const QByteArray part = numberSearched_.toUtf8();
     std::vector<std::pair<qint64, bool>> changed;
     while (rows.next()) {
         CallTally::Facts facts;
@@ -320,7 +320,7 @@ void SqliteCallSearch::catchUpTally() {
             const QByteArray number = rows.value(column).toString().toUtf8();
             facts.addNumber(
                 std::string_view(number.constData(), static_cast<std::size_t>(number.size())));
-            holdsPart = holdsPart || number.contains(part);
+            holdsPart = holdsPart || (text ? text->inNumber(number) : number.contains(part));
         }
         if (keepFound) {
             changed.emplace_back(facts.id, holdsPart);
@@ -444,8 +444,10 @@ const CallTally::Found& SqliteCallSearch::numberFound(const QString& number) {
         return numberFound_;
     }
     numberRevision_ = -1;
-    if (const std::optional<DigitPart> digits = DigitPart::of(number)) {
-        numberFound_ = tally_->found(*digits);
+    const std::optional<DigitPart> digits = DigitPart::of(number);
+    const std::optional<TextPart> text = digits ? std::nullopt : TextPart::of(number);
+    if (digits || text) {
+        numberFound_ = digits ? tally_->found(*digits) : tally_->found(*text);
         numberSearched_ = number;
         numberRevision_ = tallyRevision_;
         return numberFound_;

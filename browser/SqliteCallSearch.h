@@ -54,8 +54,8 @@ class SqliteCallSearch final : public CallSearch {
     // The calls found for a part of three characters or more; null for a shorter part, which
     // the tally reads itself.
     const CallTally::Found* foundOfNumber(const CallFilter& filter);
-    // The calls whose numbers hold a part of three characters or more: found in the tally for
-    // a part of digits, by the trigram index for any other; kept until the tally moves on.
+    // The calls whose numbers hold a part of three characters or more: found in the tally (by
+    // the trigram index for a part holding a zero character); kept until the tally moves on.
     const CallTally::Found& numberFound(const QString& number);
     // The rows of those calls, in that order.
     std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);

@@ -131,9 +131,10 @@ QString longNumber() {
     return digits;
 }
 
-// Parts of numbers alone, each compared with LIKE over the three numbers: of digits (found in
-// the tally), of other characters (by the trigram index). The numbers put in below hold them at
-// their ends, across a blank, a sign or letters, and deep in a number of 600 digits.
+// Parts of numbers alone, each compared with LIKE over the three numbers, all found in the
+// tally: of digits, and with other characters (ASCII letters in either case, others as they
+// are, `%` and `_` as letters). The numbers put in below hold them at their ends, across a
+// blank, a sign or letters, and deep in a number of 600 digits.
 QStringList parts() {
     QStringList all;
     for (const char* part : {"987",
@@ -157,8 +158,17 @@ QStringList parts() {
                              "4 2",
                              "456789012345678",
                              "4567890123456789",
-                             "123456789012345678901234567890"}) {
-        all << QString::fromLatin1(part);
+                             "123456789012345678901234567890",
+                             "ABC",
+                             "aBc8",
+                             "+55 (",
+                             ") 4-2",
+                             "4_2",
+                             "a%c",
+                             "1an",
+                             "\xc3\xb4ni",
+                             "\xc3\x94NI"}) {
+        all << QString::fromUtf8(part);
     }
     all << longNumber().mid(43, 15) << longNumber().mid(281, 23) << longNumber().right(4);
     return all;
@@ -174,9 +184,13 @@ std::pair<SearchSummary, std::vector<qint64>> byLike(const QString& path, const 
     {
         QSqlQuery query(db);
         const QString where = QStringLiteral(
-            " FROM calls WHERE caller_id LIKE :p OR e1_number LIKE :p"
-            " OR caller_id_reported LIKE :p");
-        const QString pattern = QLatin1Char('%') + part + QLatin1Char('%');
+            " FROM calls WHERE caller_id LIKE :p ESCAPE '\\' OR e1_number LIKE :p ESCAPE '\\'"
+            " OR caller_id_reported LIKE :p ESCAPE '\\'");
+        QString literal = part;
+        literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        literal.replace(QLatin1Char('%'), QLatin1String("\\%"));
+        literal.replace(QLatin1Char('_'), QLatin1String("\\_"));
+        const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
         query.prepare(QStringLiteral("SELECT id") + where +
                       QStringLiteral(" ORDER BY started_utc DESC, id DESC"));
         query.bindValue(QStringLiteral(":p"), pattern);
@@ -197,16 +211,20 @@ std::pair<SearchSummary, std::vector<qint64>> byLike(const QString& path, const 
     return found;
 }
 
+void expectPartAsLike(SqliteCallSearch& search, const QString& path, const QString& part) {
+    SCOPED_TRACE("number \"" + part.toStdString() + "\"");
+    CallFilter filter;
+    filter.number = part;
+    const auto [summary, ids] = byLike(path, filter.number);
+    const SearchSummary byTally = search.summarize(filter);
+    EXPECT_EQ(byTally.calls, summary.calls);
+    EXPECT_EQ(byTally.talkMs, summary.talkMs);
+    EXPECT_EQ(idsOf(search.window(filter, std::nullopt, 0, 5000)), ids);
+}
+
 void expectAsLike(SqliteCallSearch& search, const QString& path) {
     for (const QString& part : parts()) {
-        SCOPED_TRACE("number \"" + part.toStdString() + "\"");
-        CallFilter filter;
-        filter.number = part;
-        const auto [summary, ids] = byLike(path, filter.number);
-        const SearchSummary byTally = search.summarize(filter);
-        EXPECT_EQ(byTally.calls, summary.calls);
-        EXPECT_EQ(byTally.talkMs, summary.talkMs);
-        EXPECT_EQ(idsOf(search.window(filter, std::nullopt, 0, 5000)), ids);
+        expectPartAsLike(search, path, part);
     }
 }
 
@@ -247,7 +265,7 @@ TEST(SearchTally, AnswersAsSqlDoes) {
         const std::vector<std::array<QVariant, 3>> numbers = {
             {QStringLiteral("11 987-654"), QStringLiteral("0800123"), QVariant()},
             {QStringLiteral(""), QVariant(), QVariant()},
-            {QVariant(), QVariant(), QStringLiteral("anônimo")},
+            {QVariant(), QStringLiteral("x-1"), QStringLiteral("anônimo")},
             {QStringLiteral("1234567890123456789012345678901234567890"),
              QStringLiteral("119abc876"), QVariant()},
             {QVariant(), QStringLiteral("55"), longNumber()},
@@ -311,6 +329,29 @@ TEST(SearchTally, AnswersAsSqlDoes) {
     QSqlDatabase::removeDatabase(QStringLiteral("tally-later"));
     expectSameAnswers(search);
     expectAsLike(search, path);
+
+    // The many calls found for a part with other characters than digits, kept up to date as
+    // their numbers are written after: some come to hold it, some no longer do.
+    const QString plus = QStringLiteral("+55 (");
+    expectPartAsLike(search, path, plus);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-last");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* sql : {
+                 "UPDATE calls SET caller_id_reported = '+55 (' || e1_number,"
+                 " revision = revision + 7000000 WHERE id % 67 = 0",
+                 "UPDATE calls SET caller_id_reported = '+55', revision = revision + 8000000"
+                 " WHERE id % 106 = 0",
+             }) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(sql)))
+                << query.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tally-last"));
+    expectPartAsLike(search, path, plus);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "browser/DigitRunStore.h"
+#include "browser/CallBytesStore.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace calllog::browser {
 
-void DigitRunStore::grow(std::size_t calls) {
+void CallBytesStore::grow(std::size_t calls) {
     const std::size_t blocks = (calls + 63) / 64;
     sizes_.reserve(blocks * 64);
     sizes_.resize(blocks * 64, 0);
@@ -13,7 +13,7 @@ void DigitRunStore::grow(std::size_t calls) {
     blockAt_.resize(blocks, 0);
 }
 
-std::size_t DigitRunStore::blockBytes(std::size_t block) const {
+std::size_t CallBytesStore::blockBytes(std::size_t block) const {
     std::size_t total = 0;
     for (const uint8_t size : std::span(sizes_).subspan(block * 64, 64)) {
         total += size == kLong ? 0 : size;
@@ -21,7 +21,7 @@ std::size_t DigitRunStore::blockBytes(std::size_t block) const {
     return total;
 }
 
-std::span<const uint8_t> DigitRunStore::runsOf(std::size_t id) const {
+std::span<const uint8_t> CallBytesStore::runsOf(std::size_t id) const {
     if (id >= sizes_.size() || sizes_[id] == 0) {
         return {};
     }
@@ -36,7 +36,7 @@ std::span<const uint8_t> DigitRunStore::runsOf(std::size_t id) const {
     return {at(blockAt_[block]) + offset, sizes_[id]};
 }
 
-bool DigitRunStore::room(std::size_t size) {
+bool CallBytesStore::room(std::size_t size) {
     if (!chunks_.empty() && used_ + size <= kChunk) {
         return true;
     }
@@ -50,9 +50,14 @@ bool DigitRunStore::room(std::size_t size) {
     return true;
 }
 
-bool DigitRunStore::put(std::size_t id, std::span<const uint8_t> runs) {
+bool CallBytesStore::put(std::size_t id, std::span<const uint8_t> runs) {
     if (std::ranges::equal(runsOf(id), runs)) {
         return true;
+    }
+    if (id >= sizes_.size()) {
+        // Grown when first needed: a store of the few numbers with other characters than
+        // digits takes no room while there are none.
+        grow(std::max(id + 1, sizes_.size() + sizes_.size() / 2));
     }
     const std::size_t block = id / 64;
     const std::size_t call = id % 64;
@@ -101,7 +106,7 @@ bool DigitRunStore::put(std::size_t id, std::span<const uint8_t> runs) {
     return rewrite(block, call, runs);
 }
 
-bool DigitRunStore::rewrite(std::size_t block, std::size_t call, std::span<const uint8_t> runs) {
+bool CallBytesStore::rewrite(std::size_t block, std::size_t call, std::span<const uint8_t> runs) {
     const std::size_t before = blockBytes(block);
     uint8_t* const sizes = sizes_.data() + block * 64;
     const std::size_t after = before - (sizes[call] == kLong ? 0 : sizes[call]) + runs.size();
@@ -138,7 +143,7 @@ bool DigitRunStore::rewrite(std::size_t block, std::size_t call, std::span<const
     return true;
 }
 
-bool DigitRunStore::compact() {
+bool CallBytesStore::compact() {
     std::vector<std::unique_ptr<uint8_t[]>> old = std::move(chunks_);
     std::vector<uint32_t> placed(blockAt_.size(), 0);
     chunks_.clear();
@@ -161,7 +166,10 @@ bool DigitRunStore::compact() {
     return true;
 }
 
-uint64_t DigitRunStore::holding(std::size_t block, uint64_t calls, const DigitPart& part) const {
+uint64_t CallBytesStore::holding(std::size_t block, uint64_t calls, const DigitPart& part) const {
+    if (block * 64 >= sizes_.size()) {
+        return 0;
+    }
     const uint8_t* sizes = sizes_.data() + block * 64;
     uint64_t held = 0;
     const auto bytesOf = [sizes](std::size_t call) -> std::size_t {
@@ -208,7 +216,27 @@ uint64_t DigitRunStore::holding(std::size_t block, uint64_t calls, const DigitPa
     return held & calls;
 }
 
-std::size_t DigitRunStore::bytes() const {
+uint64_t CallBytesStore::holding(std::size_t block, uint64_t calls, const TextPart& part) const {
+    if (block * 64 >= sizes_.size()) {
+        return 0;
+    }
+    const uint8_t* sizes = sizes_.data() + block * 64;
+    const uint8_t* data = chunks_.empty() ? nullptr : at(blockAt_[block]);
+    uint64_t held = 0;
+    std::size_t offset = 0;
+    for (std::size_t call = 0; call < 64; ++call) {
+        const std::size_t size = sizes[call] == kLong ? 0 : sizes[call];
+        if ((calls >> call & 1U) != 0 && sizes[call] != 0) {
+            const std::span<const uint8_t> texts =
+                sizes[call] == kLong ? longRuns(block * 64 + call) : std::span(data + offset, size);
+            held |= static_cast<uint64_t>(part.within(texts)) << call;
+        }
+        offset += size;
+    }
+    return held;
+}
+
+std::size_t CallBytesStore::bytes() const {
     std::size_t total = sizes_.capacity() + blockAt_.capacity() * sizeof(uint32_t) +
                         chunks_.capacity() * sizeof(std::unique_ptr<uint8_t[]>) +
                         chunks_.size() * (kChunk + kSlack);

@@ -7,23 +7,26 @@
 #include <vector>
 
 #include "browser/DigitRuns.h"
+#include "browser/NumberTexts.h"
 
 namespace calllog::browser {
 
-// The packed digit runs (DigitRuns) of every call by id. The runs of the 64 calls of a block of
+// A few bytes of every call by id: its packed digit runs (DigitRuns), or the texts of its
+// numbers that hold other characters (NumberTexts). The runs of the 64 calls of a block of
 // ids (as the tally's bitmaps group them) lie side by side in id order, so that a call takes
 // one byte for their size beyond the runs themselves, and a block four bytes for their place.
 // They are written in chunks of 1 MiB that never move: a call whose runs change is written
 // again with its whole block at the end (but the newest call of the newest block, changed in
 // place), and the room left behind is taken back once it grows large.
-class DigitRunStore {
+class CallBytesStore {
   public:
-    // Room for the ids below `calls`.
+    // Room for the ids below `calls` (else made as calls are put).
     void grow(std::size_t calls);
     // The call's runs from now on; false when the store is full (4 GiB).
     bool put(std::size_t id, std::span<const uint8_t> runs);
     // The calls of the block, among `calls`, whose runs hold the part.
     uint64_t holding(std::size_t block, uint64_t calls, const DigitPart& part) const;
+    uint64_t holding(std::size_t block, uint64_t calls, const TextPart& part) const;
     std::size_t bytes() const;
 
   private:
