@@ -50,8 +50,12 @@ void CallTableModel::search(const CallFilter& filter) {
     asked_.clear();
     searches_->ask(
         [filter](CallSearch& search) {
-            return std::make_pair(search.summarize(filter),
-                                  search.window(filter, std::nullopt, 0, kWindowRows));
+            const SearchSummary summary = search.summarize(filter);
+            // A search that finds no call has no rows to look for: for a number no call has,
+            // that look would read the number's indexes a second time for nothing.
+            return std::make_pair(
+                summary, summary.calls == 0 ? std::vector<CallRecord>{}
+                                            : search.window(filter, std::nullopt, 0, kWindowRows));
         },
         [this, generation, filter](std::pair<SearchSummary, std::vector<CallRecord>> found) {
             if (generation != generation_) {
