@@ -27,7 +27,9 @@ class Terms {
     explicit Terms(central::PgParams& params) : params_(params) {}
     std::string bind(std::string value) {
         params_.emplace_back(std::move(value));
-        return "$" + std::to_string(params_.size());
+        std::string placeholder = "$";
+        placeholder.append(std::to_string(params_.size()));
+        return placeholder;
     }
     void add(const std::string& term) { terms_.push_back(term); }
     std::string joined() const;

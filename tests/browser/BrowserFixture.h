@@ -112,9 +112,6 @@ class BrowserFixture : public ::testing::Test {
 
 }  // namespace calllog
 
-// The fixture by its bare name for the fixtures declared outside the namespace.
-using calllog::BrowserFixture;
-
 // Readable texts in failure messages; beside QString, where the test library looks for it.
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

@@ -9,11 +9,13 @@
 #include "ship/Shipper.h"
 #include "tests/browser/BrowserFixture.h"
 
+namespace calllog {
+
 // A central catalogue on a PostgreSQL server of the test's own, fed by calllog-ship from
 // the fixture's catalogue.
 class CentralFixture : public BrowserFixture {
   protected:
-    using Loopback = calllog::central::testing::TemporaryPostgres::Loopback;
+    using Loopback = central::testing::TemporaryPostgres::Loopback;
     explicit CentralFixture(Loopback loopback = Loopback::None) : server(loopback) {}
 
     void SetUp() override {
@@ -29,19 +31,21 @@ class CentralFixture : public BrowserFixture {
 
     // calllog-ship --uma-vez of the fixture's catalogue as `logger`.
     void ship(const QString& logger) {
-        calllog::ship::ShipOptions options;
+        ship::ShipOptions options;
         options.cataloguePath = cataloguePath();
         options.logger = logger;
         options.conninfo = conninfo();
         options.once = true;
         std::atomic<bool> stop{false};
         QStringList lines;
-        calllog::ship::Shipper shipper(
+        ship::Shipper shipper(
             options, QStringLiteral("pc-") + logger,
             [&lines](const QString& line) { lines << line; }, stop);
-        ASSERT_EQ(shipper.run(), calllog::ship::ExitCode::Done)
+        ASSERT_EQ(shipper.run(), ship::ExitCode::Done)
             << lines.join(QLatin1Char('\n')).toStdString();
     }
 
-    calllog::central::testing::TemporaryPostgres server;
+    central::testing::TemporaryPostgres server;
 };
+
+}  // namespace calllog

@@ -9,9 +9,11 @@
 #include "ship/Shipper.h"
 #include "tests/browser/CentralFixture.h"
 
-using calllog::browser::CallFilter;
-using calllog::browser::CallOutcome;
-using calllog::browser::PostgresCallSearch;
+namespace calllog {
+
+using browser::CallFilter;
+using browser::CallOutcome;
+using browser::PostgresCallSearch;
 
 namespace {
 
@@ -313,3 +315,5 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
     shipBoth();
     expectCountsAsTheRows("changed again, the server in another time zone");
 }
+
+}  // namespace calllog
