@@ -34,7 +34,7 @@ std::optional<TextPart> TextPart::of(const QString& text) {
     const QString part = text.trimmed();
     const bool digits = std::ranges::all_of(
         part, [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    if (part.size() < 3 || digits || part.contains(QChar(0))) {
+    if (part.isEmpty() || digits || part.contains(QChar(0))) {
         return std::nullopt;
     }
     TextPart found;

@@ -25,13 +25,13 @@ class NumberTexts {
     QVarLengthArray<uint8_t, 16> text_;
 };
 
-// A part of three characters or more, one of them other than a digit, that a search asks for;
+// A part with a character other than a digit in it, of any length, that a search asks for;
 // found in NumberTexts as LIKE finds it (ASCII letters in either case, any other character as
 // it is).
 class TextPart {
   public:
-    // The part of a search's text, blanks around it aside. Nothing for a part of fewer than
-    // three characters, of digits alone, or holding a zero character.
+    // The part of a search's text, blanks around it aside. Nothing for no part, a part of
+    // digits alone, or one holding a zero character.
     static std::optional<TextPart> of(const QString& text);
 
     bool within(std::span<const uint8_t> texts) const;

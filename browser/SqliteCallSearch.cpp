@@ -417,8 +417,9 @@ QString SqliteCallSearch::whereClause(const CallFilter& filter, QVariantList& va
 }
 
 bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
-    // A short part of other characters than digits: no index and no tally finds it.
-    if (filter.number.trimmed().size() < 3 && !CallTally::readsNumber(filter)) {
+    // A short part holding a zero character: neither the trigram index nor the tally finds it.
+    if (filter.number.trimmed().size() < 3 && !CallTally::readsNumber(filter) &&
+        !TextPart::of(filter.number)) {
         return false;
     }
     if (tallyReady()) {
@@ -429,7 +430,8 @@ bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
 
 const CallTally::Found* SqliteCallSearch::foundOfNumber(const CallFilter& filter) {
     const QString number = filter.number.trimmed();
-    return number.size() >= 3 ? &numberFound(number) : nullptr;
+    // None, or one or two digits, the tally reads by itself; any other part is found first.
+    return number.isEmpty() || CallTally::readsNumber(filter) ? nullptr : &numberFound(number);
 }
 
 SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {

@@ -132,9 +132,9 @@ QString longNumber() {
 }
 
 // Parts of numbers alone, each compared with LIKE over the three numbers, all found in the
-// tally: of digits, and with other characters (ASCII letters in either case, others as they
-// are, `%` and `_` as letters). The numbers put in below hold them at their ends, across a
-// blank, a sign or letters, and deep in a number of 600 digits.
+// tally: of digits, and with other characters, one or two of them alone too (ASCII letters in
+// either case, others as they are, `%` and `_` as letters). The numbers put in below hold them
+// at their ends, across a blank, a sign or letters, and deep in a number of 600 digits.
 QStringList parts() {
     QStringList all;
     for (const char* part : {"987",
@@ -167,7 +167,17 @@ QStringList parts() {
                              "a%c",
                              "1an",
                              "\xc3\xb4ni",
-                             "\xc3\x94NI"}) {
+                             "\xc3\x94NI",
+                             "a",
+                             "N",
+                             "+",
+                             "(",
+                             "%",
+                             "_",
+                             "+5",
+                             "x-",
+                             "\xc3\xb4",
+                             "\xc3\x94"}) {
         all << QString::fromUtf8(part);
     }
     all << longNumber().mid(43, 15) << longNumber().mid(281, 23) << longNumber().right(4);
