@@ -15,14 +15,16 @@
 #include "bench/support/SyntheticCatalogue.h"
 #include "browser/SqliteCallSearch.h"
 
+namespace calllog {
+
 namespace {
 
-using calllog::browser::CallFilter;
-using calllog::browser::CallKey;
-using calllog::browser::CallOutcome;
-using calllog::browser::CallRecord;
-using calllog::browser::SearchSummary;
-using calllog::browser::SqliteCallSearch;
+using browser::CallFilter;
+using browser::CallKey;
+using browser::CallOutcome;
+using browser::CallRecord;
+using browser::SearchSummary;
+using browser::SqliteCallSearch;
 
 QDateTime utc(const char* iso) {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -67,7 +69,7 @@ std::vector<Named> filters() {
     f = {};
     f.direction = CallFilter::Direction::Outgoing;
     kinds.push_back({"direction", f});
-    for (CallOutcome outcome : calllog::browser::kSearchableOutcomes) {
+    for (CallOutcome outcome : browser::kSearchableOutcomes) {
         f = {};
         f.outcome = outcome;
         kinds.push_back({"outcome", f});
@@ -241,7 +243,7 @@ void expectAsLike(SqliteCallSearch& search, const QString& path) {
 TEST(SearchTally, AnswersAsSqlDoes) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("chamadas.db"));
-    ASSERT_EQ(calllog::writeSyntheticCatalogue(path, 20000), QString());
+    ASSERT_EQ(writeSyntheticCatalogue(path, 20000), QString());
     {
         // Older calls added later (as imports are), and two calls begun in the same millisecond.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tally-extra");
@@ -365,3 +367,5 @@ TEST(SearchTally, AnswersAsSqlDoes) {
 }
 
 }  // namespace
+
+}  // namespace calllog
