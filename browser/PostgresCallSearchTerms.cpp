@@ -1,5 +1,9 @@
 #include "browser/PostgresCallSearchTerms.h"
 
+#include <algorithm>
+
+#include "central/CentralSchema.h"
+
 namespace calllog::browser::postgres {
 
 namespace {
@@ -96,6 +100,11 @@ void addNumberTerm(const CallFilter& filter, Terms& terms) {
         const std::string pattern = terms.bind(containing(number));
         terms.add("(caller_id ILIKE " + pattern + " OR e1_number ILIKE " + pattern +
                   " OR caller_id_reported ILIKE " + pattern + ")");
+        // Implied by the part, and what lets the index of such numbers answer for it.
+        if (!std::ranges::all_of(number,
+                                 [](QChar c) { return c.isDigit() && c.unicode() < 128; })) {
+            terms.add(central::kNumbersNotAllDigits);
+        }
     }
 }
 

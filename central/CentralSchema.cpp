@@ -161,6 +161,17 @@ std::vector<std::string> version3() {
     };
 }
 
+// Version 6: the calls whose numbers hold other characters than digits, in the browser's
+// order, so that a number part with a sign or a letter reads them alone.
+std::vector<std::string> version6() {
+    return {
+        std::string("CREATE INDEX calls_numbers_not_all_digits ON calls"
+                    " (started_utc DESC NULLS LAST, row_id DESC) WHERE ") +
+            kNumbersNotAllDigits,
+        "UPDATE calllog_schema SET version = 6",
+    };
+}
+
 int currentVersion(PgConnection& connection) {
     // Read from pg_class rather than the backend's catalogue cache, which may not yet show
     // a table another session has just created.
@@ -195,6 +206,10 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
     }
     if (fromVersion < 5) {
         const std::vector<std::string> next = countTablesVersion5();
+        statements.insert(statements.end(), next.begin(), next.end());
+    }
+    if (fromVersion < 6) {
+        const std::vector<std::string> next = version6();
         statements.insert(statements.end(), next.begin(), next.end());
     }
     return statements;
