@@ -1,5 +1,8 @@
 #include "central/CentralSchema.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <libpq-fe.h>
 
 #include "central/CountTables.h"
@@ -188,28 +191,14 @@ int currentVersion(PgConnection& connection) {
 }  // namespace
 
 std::vector<std::string> migrationsFrom(int fromVersion) {
+    // Each version's statements, in order: the n-th brings version n - 1 to n.
+    using Version = std::vector<std::string> (*)();
+    static constexpr Version kVersions[] = {
+        version1, version2, version3, countTablesVersion4, countTablesVersion5, version6};
+    static_assert(std::size(kVersions) == kSchemaVersion);
     std::vector<std::string> statements;
-    if (fromVersion < 1) {
-        statements = version1();
-    }
-    if (fromVersion < 2) {
-        const std::vector<std::string> next = version2();
-        statements.insert(statements.end(), next.begin(), next.end());
-    }
-    if (fromVersion < 3) {
-        const std::vector<std::string> next = version3();
-        statements.insert(statements.end(), next.begin(), next.end());
-    }
-    if (fromVersion < 4) {
-        const std::vector<std::string> next = countTablesVersion4();
-        statements.insert(statements.end(), next.begin(), next.end());
-    }
-    if (fromVersion < 5) {
-        const std::vector<std::string> next = countTablesVersion5();
-        statements.insert(statements.end(), next.begin(), next.end());
-    }
-    if (fromVersion < 6) {
-        const std::vector<std::string> next = version6();
+    for (int version = std::max(fromVersion, 0); version < kSchemaVersion; ++version) {
+        const std::vector<std::string> next = kVersions[version]();
         statements.insert(statements.end(), next.begin(), next.end());
     }
     return statements;

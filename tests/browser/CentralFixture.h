@@ -45,6 +45,39 @@ class CentralFixture : public BrowserFixture {
             << lines.join(QLatin1Char('\n')).toStdString();
     }
 
+    // How a made-up call ended, by the columns the logger writes for it.
+    enum class Ending { Answered, Busy, Vacant, Congestion, NoAnswer, Cut, StillGoingOn };
+    static void endAs(QVariantMap& row, Ending ending) {
+        if (ending == Ending::Answered) {
+            return;
+        }
+        row[QStringLiteral("ready_utc")] = QVariant();
+        switch (ending) {
+            case Ending::Busy:
+                row[QStringLiteral("outcome")] = 2;
+                break;
+            case Ending::Vacant:
+                row[QStringLiteral("outcome")] = 7;
+                break;
+            case Ending::Congestion:
+                row[QStringLiteral("outcome")] = 4;
+                break;
+            case Ending::NoAnswer:
+                row[QStringLiteral("outcome")] = 5;
+                break;
+            case Ending::Cut:
+                row[QStringLiteral("outcome")] = QVariant();
+                break;
+            case Ending::StillGoingOn:
+                row[QStringLiteral("outcome")] = QVariant();
+                row[QStringLiteral("off_utc")] = QVariant();
+                row[QStringLiteral("duration_ms")] = QVariant();
+                break;
+            case Ending::Answered:
+                break;
+        }
+    }
+
     central::testing::TemporaryPostgres server;
 };
 

@@ -84,30 +84,7 @@ class CentralBrowser : public CentralFixture {
                         {QStringLiteral("duration_ms"), 1000 * (n % 90)},
                         {QStringLiteral("off_utc"), utc(started.addSecs(n % 90 + 5))},
                     };
-                    switch (n % 7) {
-                        case 1:  // busy
-                        case 2:  // vacant
-                        case 3:  // congestion
-                            row[QStringLiteral("ready_utc")] = QVariant();
-                            row[QStringLiteral("outcome")] = n % 7 == 1 ? 2 : n % 7 == 2 ? 7 : 4;
-                            break;
-                        case 4:  // no answer
-                            row[QStringLiteral("ready_utc")] = QVariant();
-                            row[QStringLiteral("outcome")] = 5;
-                            break;
-                        case 5:  // cut
-                            row[QStringLiteral("ready_utc")] = QVariant();
-                            row[QStringLiteral("outcome")] = QVariant();
-                            break;
-                        case 6:  // still going on
-                            row[QStringLiteral("ready_utc")] = QVariant();
-                            row[QStringLiteral("outcome")] = QVariant();
-                            row[QStringLiteral("off_utc")] = QVariant();
-                            row[QStringLiteral("duration_ms")] = QVariant();
-                            break;
-                        default:
-                            break;
-                    }
+                    endAs(row, static_cast<Ending>(n % 7));
                     insertCall(row);
                 }
             }

@@ -200,26 +200,11 @@ class CentralCounts : public CentralFixture {
                  n % 2 == 0 ? durations[n / 2 % std::size(durations)] : n * 7919 % 400000},
                 {QStringLiteral("off_utc"), isoText(started.addSecs(n % 90 + 5))},
             };
-            switch (n % 7) {
-                case 1:  // busy
-                case 2:  // vacant
-                case 3:  // congestion
-                    row[QStringLiteral("ready_utc")] = QVariant();
-                    row[QStringLiteral("outcome")] = n % 7 == 1 ? 2 : n % 7 == 2 ? 7 : 4;
-                    break;
-                case 4:  // no answer
-                    row[QStringLiteral("ready_utc")] = QVariant();
-                    row[QStringLiteral("outcome")] = 5;
-                    break;
-                case 5:  // still going on
-                    row[QStringLiteral("ready_utc")] = QVariant();
-                    row[QStringLiteral("outcome")] = QVariant();
-                    row[QStringLiteral("off_utc")] = QVariant();
-                    row[QStringLiteral("duration_ms")] = QVariant();
-                    break;
-                default:
-                    break;
-            }
+            // Every ending but a cut.
+            const Ending endings[] = {Ending::Answered,   Ending::Busy,     Ending::Vacant,
+                                      Ending::Congestion, Ending::NoAnswer, Ending::StillGoingOn,
+                                      Ending::Answered};
+            endAs(row, endings[n % 7]);
             insertCall(row);
         }
         // On the first and last millisecond of days and months, each exactly a minute long,
