@@ -113,6 +113,8 @@ struct CallTally::Query {
     bool byPart = false;             // the call's numbers hold a part
     const uint64_t* part = nullptr;  // its calls: bit id % 64 of word id / 64 * partStride
     std::size_t partStride = 1;
+    bool byLogger = false;  // held by the logger of this number
+    uint16_t logger = 0;
 };
 
 CallTally::CallTally() = default;
@@ -140,13 +142,13 @@ std::optional<qint64> CallTally::parseUtc(const char* text, std::size_t size) {
 
 template <typename Visit>
 void CallTally::withMatcher(const Query& query, Visit&& visit) const {
-    auto make = [&]<bool kPorts, bool kMinimum, bool kPeriod, bool kPart>() {
-        visit(Matcher<kPorts, kMinimum, kPeriod, kPart>{
-            query.kinds.data(), kind_.data(), port_.data(), duration_.data(), started_.data(),
-            query.part, query.partStride, query.portA, query.portB, query.minimumMs, query.fromMs,
-            query.toMs});
+    auto make = [&]<bool kPorts, bool kMinimum, bool kPeriod, bool kPart, bool kLogger>() {
+        visit(Matcher<kPorts, kMinimum, kPeriod, kPart, kLogger>{
+            query.kinds.data(), kind_.data(), port_.data(), logger_.data(), duration_.data(),
+            started_.data(), query.part, query.partStride, query.portA, query.portB, query.logger,
+            query.minimumMs, query.fromMs, query.toMs});
     };
-    choose<>(make, {query.ports, query.minimum, query.period, query.byPart});
+    choose<>(make, {query.ports, query.minimum, query.period, query.byPart, query.byLogger});
 }
 
 CallTally::Query CallTally::queryOf(const CallFilter& filter, const Found* found) const {
@@ -209,8 +211,15 @@ CallTally::Query CallTally::queryOf(const CallFilter& filter, const Found* found
     } else {
         Q_ASSERT(filter.number.trimmed().isEmpty());
     }
+    if (!filter.logger.isEmpty()) {
+        const auto named = std::ranges::find(loggers_, filter.logger);
+        query.nothing = query.nothing || named == loggers_.end();
+        query.byLogger = true;
+        query.logger = static_cast<uint16_t>(named - loggers_.begin() + 1);
+    }
     query.everyCall = !query.ports && !query.minimum && !query.period && !query.byPart &&
-                      filter.direction == CallFilter::Direction::Any && !filter.outcome;
+                      !query.byLogger && filter.direction == CallFilter::Direction::Any &&
+                      !filter.outcome;
     return query;
 }
 
@@ -223,8 +232,27 @@ void CallTally::grow(std::size_t size) {
     fit(duration_, kUnknownDuration, size);
     fit(port_, uint16_t{0}, size);
     fit(kind_, uint8_t{0}, size);
+    if (!loggers_.empty()) {
+        fit(logger_, uint16_t{0}, size);
+    }
     fit(partCalls_, uint64_t{0}, (size + 63) / 64 * NumberParts::kCount);
     runs_.grow(size);
+}
+
+std::optional<int> CallTally::loggerNumber(const QString& name) {
+    const auto named = std::ranges::find(loggers_, name);
+    if (named != loggers_.end()) {
+        return static_cast<int>(named - loggers_.begin()) + 1;
+    }
+    if (loggers_.size() >= 0xffff) {
+        return std::nullopt;
+    }
+    if (loggers_.empty()) {
+        logger_.reserve(started_.capacity());
+        logger_.resize(started_.size(), 0);
+    }
+    loggers_.push_back(name);
+    return static_cast<int>(loggers_.size());
 }
 
 void CallTally::reserve(qint64 highestId, qint64 calls) {
@@ -243,7 +271,7 @@ std::size_t CallTally::bytes() const {
     std::size_t total = started_.capacity() * sizeof(qint64) +
                         duration_.capacity() * sizeof(int32_t) +
                         port_.capacity() * sizeof(uint16_t) + kind_.capacity() +
-                        order_.capacity() * sizeof(int32_t);
+                        logger_.capacity() * sizeof(uint16_t) + order_.capacity() * sizeof(int32_t);
     total += partCalls_.capacity() * sizeof(uint64_t) + runs_.bytes() + texts_.bytes();
     return total;
 }
@@ -258,7 +286,8 @@ void CallTally::forget(std::size_t at) {
 
 bool CallTally::put(const Facts& facts) {
     if (facts.id <= 0 || facts.id > std::numeric_limits<int32_t>::max() || facts.port < 0 ||
-        facts.port > 0xffff ||
+        facts.port > 0xffff || facts.logger < 0 ||
+        static_cast<std::size_t>(facts.logger) > loggers_.size() ||
         (facts.durationMs && (*facts.durationMs <= kUnknownDuration ||
                               *facts.durationMs > std::numeric_limits<int32_t>::max()))) {
         return false;
@@ -286,6 +315,9 @@ bool CallTally::put(const Facts& facts) {
     started_[at] = facts.startedMs;
     duration_[at] = facts.durationMs ? static_cast<int32_t>(*facts.durationMs) : kUnknownDuration;
     port_[at] = static_cast<uint16_t>(facts.port);
+    if (!logger_.empty()) {
+        logger_[at] = static_cast<uint16_t>(facts.logger);
+    }
     uint64_t* const words = partCalls_.data() + at / 64 * NumberParts::kCount;
     facts.numbers.forEach([&](int part) { words[part] |= uint64_t{1} << (at % 64); });
     talkMs_ += talkOf(kind_[at], duration_[at]);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <QString>
 #include <QtGlobal>
 
 #include "browser/CallBytesStore.h"
@@ -33,6 +34,7 @@ class CallTally {
         bool answered = false;
         bool ended = false;
         std::optional<qint64> durationMs;
+        int logger = 0;  // loggerNumber() of the logger that holds it; 0 for none
         // Of the caller ID, the E1 number and the caller ID reported.
         NumberParts numbers;
         DigitRuns runs;
@@ -54,6 +56,9 @@ class CallTally {
     // then of no use.
     bool put(const Facts& facts);
     qint64 calls() const { return calls_; }
+    // The number a call of this logger is put with, given when first asked (one logger's
+    // catalogue names none; the central one many). Nothing when no more can be told apart.
+    std::optional<int> loggerNumber(const QString& name);
     // The bytes the tally holds.
     std::size_t bytes() const;
 
@@ -122,7 +127,9 @@ class CallTally {
     std::vector<qint64> started_;
     std::vector<int32_t> duration_;  // ms, kUnknownDuration while unknown
     std::vector<uint16_t> port_;
-    std::vector<uint8_t> kind_;  // present, direction and outcome
+    std::vector<uint8_t> kind_;     // present, direction and outcome
+    std::vector<uint16_t> logger_;  // by id once a call of a named logger is put
+    std::vector<QString> loggers_;  // by number - 1
     // A bit by id for each part of a number: the calls whose numbers hold it. Word
     // id / 64 * kCount + part; a call's parts lie together, so loading one writes few lines.
     std::vector<uint64_t> partCalls_;

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <unordered_map>
+
 #include "browser/CatalogueError.h"
 #include "browser/PostgresCallSearchCounts.h"
 #include "browser/PostgresCallSearchTerms.h"
@@ -85,7 +87,7 @@ CallRecord recordAt(PGresult* result, int row) {
 
 }  // namespace
 
-PostgresCallSearch::PostgresCallSearch(const QString& conninfo)
+PostgresCallSearch::PostgresCallSearch(const QString& conninfo, Tally tally)
     : connection_(std::make_unique<central::PgConnection>(conninfo, "Chamadas")) {
     if (!connection_->isOpen()) {
         throw CatalogueError(QStringLiteral("Não foi possível conectar ao catálogo central: %1")
@@ -121,9 +123,84 @@ PostgresCallSearch::PostgresCallSearch(const QString& conninfo)
                                  .arg(version)
                                  .arg(central::kSchemaVersion));
     }
+    if (tally == Tally::Load) {
+        loader_ = std::thread([this, conninfo] {
+            std::unique_ptr<CentralTally> loaded = CentralTally::load(conninfo, stopLoading_);
+            const std::lock_guard<std::mutex> lock(loadedLock_);
+            loaded_ = std::move(loaded);
+        });
+    }
 }
 
-PostgresCallSearch::~PostgresCallSearch() = default;
+PostgresCallSearch::~PostgresCallSearch() {
+    stopLoading_ = true;
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+}
+
+bool PostgresCallSearch::waitForTally() {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+    return tallyAnswers({});
+}
+
+std::size_t PostgresCallSearch::tallyBytes() {
+    return tallyAnswers({}) ? tally_->bytes() : 0;
+}
+
+bool PostgresCallSearch::tallyAnswers(const CallFilter& filter) {
+    if (!FoundNumbers::tallyFinds(filter.number)) {
+        return false;
+    }
+    if (!tally_) {
+        const std::lock_guard<std::mutex> lock(loadedLock_);
+        tally_ = std::move(loaded_);
+    }
+    if (!tally_) {
+        return false;
+    }
+    bool kept = false;
+    try {
+        kept = tally_->catchUp(*connection_);
+    } catch (const central::CentralError& error) {
+        throw CatalogueError(QStringLiteral("O catálogo central não pôde ser lido (%1).")
+                                 .arg(QString::fromUtf8(error.what())));
+    }
+    if (!kept) {
+        tally_.reset();
+    }
+    return tally_ != nullptr;
+}
+
+std::vector<CallRecord> PostgresCallSearch::rowsOf(const std::vector<qint64>& ids) {
+    if (ids.empty()) {
+        return {};
+    }
+    std::string list = "{";
+    for (const qint64 id : ids) {
+        list += std::to_string(tally_->rowIds().rowIdOf(id));
+        list += ',';
+    }
+    list.back() = '}';
+    const central::PgResult result = run(
+        std::string("SELECT ") + kColumns + " FROM calls WHERE row_id = ANY($1::bigint[])", {list});
+    std::unordered_map<qint64, CallRecord> byRowId;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        CallRecord record = recordAt(result.get(), row);
+        byRowId.emplace(record.id, std::move(record));
+    }
+    std::vector<CallRecord> rows;
+    rows.reserve(ids.size());
+    for (const qint64 id : ids) {
+        const auto found = byRowId.find(tally_->rowIds().rowIdOf(id));
+        if (found != byRowId.end()) {
+            rows.push_back(std::move(found->second));
+        }
+    }
+    return rows;
+}
 
 QString PostgresCallSearch::description() const {
     return connection_->description();
@@ -150,6 +227,13 @@ SearchSummary PostgresCallSearch::summarizeByRows(const CallFilter& filter) {
 }
 
 SearchSummary PostgresCallSearch::summarize(const CallFilter& filter) {
+    if (tallyAnswers(filter)) {
+        return tally_->tally().summarize(filter, tally_->foundOf(filter));
+    }
+    return summarizeByCounts(filter);
+}
+
+SearchSummary PostgresCallSearch::summarizeByCounts(const CallFilter& filter) {
     PgParams params;
     std::optional<std::string> parts = countsPerDay(filter, params);
     if (!parts) {
@@ -193,6 +277,25 @@ std::optional<PostgresCallSearch::Seek> PostgresCallSearch::seek(const CallFilte
 std::vector<CallRecord> PostgresCallSearch::window(const CallFilter& filter,
                                                    const std::optional<CallKey>& after,
                                                    qint64 offset, int limit) {
+    if (!tallyAnswers(filter)) {
+        return windowBySql(filter, after, offset, limit);
+    }
+    // The key's call by the tally's id; one it does not hold (nor should) is left to the SQL.
+    std::optional<CallKey> key;
+    if (after) {
+        const std::optional<qint64> id = tally_->rowIds().find(after->id);
+        if (!id) {
+            return windowBySql(filter, after, offset, limit);
+        }
+        key = CallKey{after->startedUtc, *id};
+    }
+    const CallTally::Found* found = tally_->foundOf(filter);
+    return rowsOf(tally_->tally().window(filter, key, offset, limit, found));
+}
+
+std::vector<CallRecord> PostgresCallSearch::windowBySql(const CallFilter& filter,
+                                                        const std::optional<CallKey>& after,
+                                                        qint64 offset, int limit) {
     PgParams params;
     Terms terms(params);
     addPeriodTerms(filter, terms);

@@ -287,14 +287,7 @@ void SqliteCallSearch::catchUpTally() {
     QSqlQuery rows = run(QString::fromLatin1(kTallyColumns) +
                              QStringLiteral(" WHERE revision > ? ORDER BY revision"),
                          {tallyRevision_});
-    // The many calls found in the tally for a part are kept up to date here, each changed
-    // call looked at as LIKE would (a part holding a zero character, looked up in the trigram
-    // index, is looked up again instead).
-    const std::optional<TextPart> text = TextPart::of(numberSearched_);
-    const bool keepFound = numberFound_.many && numberRevision_ == tallyRevision_ &&
-                           (text || DigitPart::of(numberSearched_));
-    const QByteArray part = numberSearched_.toUtf8();
-    std::vector<std::pair<qint64, bool>> changed;
+    std::vector<QByteArray> numbers(kNumberColumns);
     while (rows.next()) {
         CallTally::Facts facts;
         facts.id = rows.value(0).toLongLong();
@@ -314,16 +307,11 @@ void SqliteCallSearch::catchUpTally() {
         if (!rows.value(7).isNull()) {
             facts.durationMs = rows.value(7).toLongLong();
         }
-        bool holdsPart = false;
-        for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
-             ++column) {
-            const QByteArray number = rows.value(column).toString().toUtf8();
+        for (int column = 0; column < kNumberColumns; ++column) {
+            QByteArray& number = numbers[static_cast<std::size_t>(column)];
+            number = rows.value(kFirstNumberColumn + column).toString().toUtf8();
             facts.addNumber(
                 std::string_view(number.constData(), static_cast<std::size_t>(number.size())));
-            holdsPart = holdsPart || (text ? text->inNumber(number) : number.contains(part));
-        }
-        if (keepFound) {
-            changed.emplace_back(facts.id, holdsPart);
         }
         if (!startedMs) {
             tally_.reset();
@@ -334,12 +322,11 @@ void SqliteCallSearch::catchUpTally() {
             tally_.reset();
             return;
         }
+        // The calls found for the last part searched follow the call.
+        found_.changed(facts.id, numbers);
         tallyRevision_ = std::max(tallyRevision_, rows.value(8).toLongLong());
     }
-    if (keepFound) {
-        tally_->update(numberFound_, changed);
-        numberRevision_ = tallyRevision_;
-    }
+    found_.settle(*tally_);
 }
 
 SqliteCallSearch::~SqliteCallSearch() {
@@ -418,8 +405,7 @@ QString SqliteCallSearch::whereClause(const CallFilter& filter, QVariantList& va
 
 bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
     // A short part holding a zero character: neither the trigram index nor the tally finds it.
-    if (filter.number.trimmed().size() < 3 && !CallTally::readsNumber(filter) &&
-        !TextPart::of(filter.number)) {
+    if (filter.number.trimmed().size() < 3 && !FoundNumbers::tallyFinds(filter.number)) {
         return false;
     }
     if (tallyReady()) {
@@ -429,9 +415,7 @@ bool SqliteCallSearch::tallyAnswers(const CallFilter& filter) {
 }
 
 const CallTally::Found* SqliteCallSearch::foundOfNumber(const CallFilter& filter) {
-    const QString number = filter.number.trimmed();
-    // None, or one or two digits, the tally reads by itself; any other part is found first.
-    return number.isEmpty() || CallTally::readsNumber(filter) ? nullptr : &numberFound(number);
+    return found_.of(*tally_, filter, [this, &filter] { return idsByIndex(filter.number); });
 }
 
 SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
@@ -441,19 +425,8 @@ SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
     return tally_->summarize(filter, foundOfNumber(filter));
 }
 
-const CallTally::Found& SqliteCallSearch::numberFound(const QString& number) {
-    if (number == numberSearched_ && numberRevision_ == tallyRevision_) {
-        return numberFound_;
-    }
-    numberRevision_ = -1;
-    const std::optional<DigitPart> digits = DigitPart::of(number);
-    const std::optional<TextPart> text = digits ? std::nullopt : TextPart::of(number);
-    if (digits || text) {
-        numberFound_ = digits ? tally_->found(*digits) : tally_->found(*text);
-        numberSearched_ = number;
-        numberRevision_ = tallyRevision_;
-        return numberFound_;
-    }
+std::vector<qint64> SqliteCallSearch::idsByIndex(const QString& text) {
+    const QString number = text.trimmed();
     // Straight through SQLite: the driver's value per row costs more than the search.
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
     sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
@@ -480,10 +453,7 @@ const CallTally::Found& SqliteCallSearch::numberFound(const QString& number) {
         throw CatalogueError(
             QStringLiteral("O catálogo %1 não pôde ser lido (índice de números).").arg(path_));
     }
-    numberFound_ = tally_->found(std::move(ids));
-    numberSearched_ = number;
-    numberRevision_ = tallyRevision_;
-    return numberFound_;
+    return ids;
 }
 
 std::vector<CallRecord> SqliteCallSearch::rowsById(const std::vector<qint64>& ids) {

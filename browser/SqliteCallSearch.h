@@ -10,6 +10,7 @@
 
 #include "browser/CallSearch.h"
 #include "browser/CallTally.h"
+#include "browser/FoundNumbers.h"
 
 class QSqlQuery;
 
@@ -54,9 +55,9 @@ class SqliteCallSearch final : public CallSearch {
     // The calls found for a part of three characters or more; null for a shorter part, which
     // the tally reads itself.
     const CallTally::Found* foundOfNumber(const CallFilter& filter);
-    // The calls whose numbers hold a part of three characters or more: found in the tally (by
-    // the trigram index for a part holding a zero character); kept until the tally moves on.
-    const CallTally::Found& numberFound(const QString& number);
+    // The ids of the calls whose numbers hold a part the tally cannot find by itself (one
+    // holding a zero character), from the trigram index.
+    std::vector<qint64> idsByIndex(const QString& number);
     // The rows of those calls, in that order.
     std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);
     void loadTally();
@@ -73,9 +74,7 @@ class SqliteCallSearch final : public CallSearch {
     bool loadDone_ = false;
     std::unique_ptr<CallTally> tally_;  // the searching thread's, once handed over
     qint64 tallyRevision_ = 0;
-    QString numberSearched_;
-    qint64 numberRevision_ = -1;
-    CallTally::Found numberFound_;
+    FoundNumbers found_;
 };
 
 }  // namespace calllog::browser

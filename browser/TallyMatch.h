@@ -27,17 +27,19 @@ constexpr uint8_t kTalk = 2;
 constexpr int32_t kUnknownDuration = std::numeric_limits<int32_t>::min();
 
 // The test of a call against a query, with only the fields it uses compiled in.
-template <bool kPorts, bool kMinimum, bool kPeriod, bool kPart>
+template <bool kPorts, bool kMinimum, bool kPeriod, bool kPart, bool kLogger>
 struct Matcher {
     const uint8_t* kinds;  // the query's table
     const uint8_t* kind;
     const uint16_t* port;
+    const uint16_t* logger;
     const int32_t* duration;
     const qint64* started;
     const uint64_t* part;
     std::size_t partStride;
     uint16_t portA;
     uint16_t portB;
+    uint16_t loggerNumber;
     int32_t minimumMs;
     qint64 fromMs;
     qint64 toMs;
@@ -56,6 +58,9 @@ struct Matcher {
         }
         if constexpr (kPart) {
             ok &= static_cast<unsigned>((part[at / 64 * partStride] >> (at % 64)) & 1U);
+        }
+        if constexpr (kLogger) {
+            ok &= static_cast<unsigned>(logger[at] == loggerNumber);
         }
         return static_cast<uint8_t>(kinds[kind[at]] & (0U - ok));
     }
@@ -82,6 +87,11 @@ struct Matcher {
                 return false;
             }
         }
+        if constexpr (kLogger) {
+            if (logger[at] != loggerNumber) {
+                return false;
+            }
+        }
         return (kinds[kind[at]] & kMatch) != 0;
     }
     // What the call adds to the count and the talk time when it matches; no branch, since
@@ -97,8 +107,8 @@ struct Matcher {
 
 // Calls make.operator()<...>() with a true for each field the query uses.
 template <bool... kChosen, typename Make>
-void choose(Make& make, const std::array<bool, 4>& uses) {
-    if constexpr (sizeof...(kChosen) == 4) {
+void choose(Make& make, const std::array<bool, 5>& uses) {
+    if constexpr (sizeof...(kChosen) == 5) {
         make.template operator()<kChosen...>();
     } else if (uses[sizeof...(kChosen)]) {
         choose<kChosen..., true>(make, uses);

@@ -175,6 +175,15 @@ std::vector<std::string> version6() {
     };
 }
 
+// Version 7: each logger's rows in order of the revision they were shipped at, so that a
+// browser that holds every call in memory reads only the rows shipped since it last looked.
+std::vector<std::string> version7() {
+    return {
+        "CREATE INDEX calls_shipped_revision ON calls (logger, catalogue_id, revision)",
+        "UPDATE calllog_schema SET version = 7",
+    };
+}
+
 int currentVersion(PgConnection& connection) {
     // Read from pg_class rather than the backend's catalogue cache, which may not yet show
     // a table another session has just created.
@@ -194,7 +203,7 @@ std::vector<std::string> migrationsFrom(int fromVersion) {
     // Each version's statements, in order: the n-th brings version n - 1 to n.
     using Version = std::vector<std::string> (*)();
     static constexpr Version kVersions[] = {
-        version1, version2, version3, countTablesVersion4, countTablesVersion5, version6};
+        version1, version2, version3, countTablesVersion4, countTablesVersion5, version6, version7};
     static_assert(std::size(kVersions) == kSchemaVersion);
     std::vector<std::string> statements;
     for (int version = std::max(fromVersion, 0); version < kSchemaVersion; ++version) {

@@ -10,7 +10,7 @@ namespace calllog::central {
 class PgConnection;
 
 // calllog_schema.version of a central catalogue that is up to date.
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // The roles the schema grants to: each logger's role is a member of kShipperRole and may
 // write only rows whose logger is its own name; members of kReaderRole may read.

@@ -163,6 +163,18 @@ std::vector<Example> examples() {
              return f;
          }()},
         {"the count per day still", with(partDays, Direction::Outgoing, CallOutcome::Answered)},
+        {"three digits (the calls)", digits("119")},
+        {"four digits, incoming, one logger (the calls)",
+         with(digits("0800"), Direction::Incoming, std::nullopt, "sala1")},
+        {"three digits and at least 60 s, a port (the calls)",
+         [&] {
+             CallFilter f = atLeast(60, digits("400", edges));
+             f.port = 8;
+             return f;
+         }()},
+        {"a sign and digits (the calls)", digits("+55 (11")},
+        {"a logger no one ships as", with({}, Direction::Any, std::nullopt, "sala9")},
+        {"everything", {}},
     };
 }
 
@@ -221,15 +233,52 @@ class CentralCounts : public CentralFixture {
         }
     }
 
-    void expectCountsAsTheRows(const char* stage) {
+    // Ids newest first, as the window lists them.
+    static std::vector<qint64> idsOf(const std::vector<browser::CallRecord>& rows) {
+        std::vector<qint64> ids;
+        for (const auto& row : rows) {
+            ids.push_back(row.id);
+        }
+        return ids;
+    }
+
+    // The counts, and the tally in memory of every call (one loaded now, and `followed` kept
+    // open since the first shipping, when given), answer as the rows do.
+    void expectCountsAsTheRows(const char* stage, bool loads = true,
+                               PostgresCallSearch* followed = nullptr) {
         SCOPED_TRACE(stage);
-        PostgresCallSearch central(conninfo());
+        PostgresCallSearch central(conninfo(), PostgresCallSearch::Tally::None);
+        PostgresCallSearch loaded(conninfo());
+        ASSERT_EQ(loaded.waitForTally(), loads);
+        std::vector<PostgresCallSearch*> tallied = {&loaded};
+        if (followed != nullptr) {
+            ASSERT_TRUE(followed->waitForTally());
+            tallied.push_back(followed);
+        }
         for (const Example& example : examples()) {
             SCOPED_TRACE(example.name);
             const auto counted = central.summarize(example.filter);
             const auto byRows = central.summarizeByRows(example.filter);
             EXPECT_EQ(counted.calls, byRows.calls);
             EXPECT_EQ(counted.talkMs, byRows.talkMs);
+            const auto newest = central.windowBySql(example.filter, std::nullopt, 0, 1000);
+            for (PostgresCallSearch* search : tallied) {
+                SCOPED_TRACE(search == followed ? "followed" : "loaded");
+                const auto inMemory = search->summarize(example.filter);
+                EXPECT_EQ(inMemory.calls, byRows.calls);
+                EXPECT_EQ(inMemory.talkMs, byRows.talkMs);
+                EXPECT_EQ(idsOf(search->window(example.filter, std::nullopt, 0, 1000)),
+                          idsOf(newest));
+                // A page by its place, and the next by the last row's key.
+                const auto page = search->window(example.filter, std::nullopt, 5, 9);
+                EXPECT_EQ(idsOf(page),
+                          idsOf(central.windowBySql(example.filter, std::nullopt, 5, 9)));
+                if (!page.empty()) {
+                    const browser::CallKey key{page.back().startedUtc, page.back().id};
+                    EXPECT_EQ(idsOf(search->window(example.filter, key, 0, 6)),
+                              idsOf(central.windowBySql(example.filter, key, 0, 6)));
+                }
+            }
         }
     }
 };
@@ -239,9 +288,11 @@ class CentralCounts : public CentralFixture {
 TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
     insertCalls();
     shipBoth();
-    expectCountsAsTheRows("shipped");
+    // A browser left open: its tally follows what the shippers write next.
+    PostgresCallSearch followed(conninfo());
+    expectCountsAsTheRows("shipped", true, &followed);
     {
-        PostgresCallSearch central(conninfo());
+        PostgresCallSearch central(conninfo(), PostgresCallSearch::Tally::None);
         // The filters find calls, so that the comparisons above compare something.
         EXPECT_EQ(central.summarize({}).calls, 984);
         EXPECT_GT(central.summarize(digits("00")).calls, 0);
@@ -268,13 +319,13 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
                    {{QStringLiteral("started_utc"), QStringLiteral("2024-03-15T12:00:00.000Z")}});
     }
     shipBoth();
-    expectCountsAsTheRows("changed");
+    expectCountsAsTheRows("changed", true, &followed);
 
     // Every row delivered again.
     ASSERT_TRUE(server.run(QStringLiteral("central"),
                            QStringLiteral("UPDATE ship_positions SET revision = 0")));
     shipBoth();
-    expectCountsAsTheRows("delivered twice");
+    expectCountsAsTheRows("delivered twice", true, &followed);
 
     // An administrator's own changes on the server.
     for (const char* sql : {
@@ -286,7 +337,8 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
         ASSERT_TRUE(server.run(QStringLiteral("central"), QString::fromLatin1(sql)))
             << server.error().toStdString();
     }
-    expectCountsAsTheRows("changed on the server");
+    // Calls whose start was taken away cannot be put in order: the tally stands aside.
+    expectCountsAsTheRows("changed on the server", false);
 
     // A server whose sessions keep another time zone: the counts' days and months stay UTC.
     ASSERT_TRUE(
@@ -298,7 +350,7 @@ TEST_F(CentralCounts, CountsByDigitsAndDurationAnswerAsTheRowsDo) {
     }
     updateCall(490, {{QStringLiteral("caller_id"), QStringLiteral("1178")}});
     shipBoth();
-    expectCountsAsTheRows("changed again, the server in another time zone");
+    expectCountsAsTheRows("changed again, the server in another time zone", false);
 }
 
 }  // namespace calllog

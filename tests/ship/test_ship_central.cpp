@@ -29,7 +29,8 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 6")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
+            .arg(central::kSchemaVersion)));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -125,8 +126,10 @@ TEST_F(ShipTest, ACentralSchemaNewerThanTheShipperIsLeftAlone) {
                            QStringLiteral("UPDATE calllog_schema SET version = 99")));
     const auto result = shipOnce(QStringLiteral("sala1"));
     EXPECT_EQ(result.code, ExitCode::Refused);
-    EXPECT_TRUE(result.lines.contains(QStringLiteral(
-        "o catálogo central é de uma versão mais nova que a 6 que este programa conhece")))
+    EXPECT_TRUE(result.lines.contains(
+        QStringLiteral(
+            "o catálogo central é de uma versão mais nova que a %1 que este programa conhece")
+            .arg(central::kSchemaVersion)))
         << result.lines.join('\n').toStdString();
 }
 
@@ -204,7 +207,8 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 6")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
+            .arg(central::kSchemaVersion)));
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
               QStringLiteral("120"));
@@ -234,7 +238,8 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 6")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
+            .arg(central::kSchemaVersion)));
     EXPECT_EQ(centralCount(), 170);
     EXPECT_GT(
         centralValue(QStringLiteral("SELECT sum(calls) FROM calls_duration_tally")).toLongLong(),
@@ -267,7 +272,8 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFourthVersionGetsItsDigitBitsAndCountsFro
     const auto result = shipOnce(QStringLiteral("sala1"));
     ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
     EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão 6")));
+        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
+            .arg(central::kSchemaVersion)));
     EXPECT_EQ(centralCount(), 170);
     EXPECT_GT(centralValue(QStringLiteral("SELECT sum(calls_7) FROM calls_digits_duration_tally"))
                   .toLongLong(),
@@ -278,10 +284,11 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFourthVersionGetsItsDigitBitsAndCountsFro
                                           " WHERE relname = 'calls'")),
               QStringLiteral("t"));
     EXPECT_TRUE(countsMatchCalls());
-    // The numbers with signs have their index too.
-    EXPECT_EQ(centralValue(QStringLiteral("SELECT count(*) FROM pg_indexes"
-                                          " WHERE indexname = 'calls_numbers_not_all_digits'")),
-              QStringLiteral("1"));
+    // The later versions' indexes: the numbers with signs, the rows by revision shipped.
+    EXPECT_EQ(centralValue(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname IN"
+                                          " ('calls_numbers_not_all_digits',"
+                                          " 'calls_shipped_revision')")),
+              QStringLiteral("2"));
 }
 
 }  // namespace calllog
