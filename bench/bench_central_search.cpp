@@ -1,7 +1,8 @@
 // The browser's searches over the central catalogue: 10 million rows of 8 loggers over a
 // year (CALLLOG_BENCH_CENTRAL_ROWS for another count), through the browser's own
 // PostgresCallSearch: for each search its count (the table's length), its first window of
-// 200 rows and the next one by key. Each figure is the median of 7 runs after a warm-up.
+// 200 rows and the next one by key, first by the server alone, then with every call loaded in
+// memory (central_tally_*). Each figure is the median of 7 runs after a warm-up.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -283,8 +284,8 @@ int main(int argc, char** argv) {
          with([](CallFilter& f) { f.number = QStringLiteral("119"); })},
         {"a_digit_and_a_sign", with([](CallFilter& f) { f.number = QStringLiteral("1%"); })},
     };
-    try {
-        PostgresCallSearch search(server.conninfo(QStringLiteral("central")));
+    // The searches as the window asks them, with the figures' names under `prefix`.
+    const auto measure = [&](PostgresCallSearch& search, const char* prefix) {
         double worstWindow = 0;
         double worstCount = 0;
         for (const auto& entry : searches) {
@@ -300,22 +301,44 @@ int main(int argc, char** argv) {
             }
             worstWindow = std::max({worstWindow, window, next});
             worstCount = std::max(worstCount, count);
-            std::printf(
-                "central_%s_count_ms %.1f\ncentral_%s_window_ms %.1f\n"
-                "central_%s_next_window_ms %.1f\n",
-                entry.name, count, entry.name, window, entry.name, next);
-            std::fprintf(stderr, "# %s: %lld calls\n", entry.name, static_cast<long long>(found));
+            std::printf("%s_%s_count_ms %.1f\n%s_%s_window_ms %.1f\n%s_%s_next_window_ms %.1f\n",
+                        prefix, entry.name, count, prefix, entry.name, window, prefix, entry.name,
+                        next);
+            std::fprintf(stderr, "# %s %s: %lld calls\n", prefix, entry.name,
+                         static_cast<long long>(found));
         }
         const double deep = medianMs([&] { search.window({}, std::nullopt, rows / 2, 200); });
-        std::printf("central_window_at_the_middle_by_offset_ms %.1f\n", deep);
+        std::printf("%s_window_at_the_middle_by_offset_ms %.1f\n", prefix, deep);
         const CallFilter month = period(at(90), at(120).addMSecs(-1));
         const double inMonth = medianMs(
             [&] { search.window(month, std::nullopt, search.summarize(month).calls / 2, 200); });
-        std::printf("central_window_at_the_middle_of_a_month_by_offset_ms %.1f\n", inMonth);
+        std::printf("%s_window_at_the_middle_of_a_month_by_offset_ms %.1f\n", prefix, inMonth);
         const double latest = medianMs([&] { search.latestRevision(); });
-        std::printf("central_latest_revision_ms %.2f\n", latest);
-        std::printf("central_worst_window_ms %.1f\ncentral_worst_count_ms %.1f\n", worstWindow,
-                    worstCount);
+        std::printf("%s_latest_revision_ms %.2f\n", prefix, latest);
+        std::printf("%s_worst_window_ms %.1f\n%s_worst_count_ms %.1f\n", prefix, worstWindow,
+                    prefix, worstCount);
+        std::fflush(stdout);
+    };
+    try {
+        const QString conninfo = server.conninfo(QStringLiteral("central"));
+        {
+            // By the server alone, as before the calls are in memory.
+            PostgresCallSearch byServer(conninfo, PostgresCallSearch::Tally::None);
+            measure(byServer, "central");
+        }
+        const auto start = std::chrono::steady_clock::now();
+        PostgresCallSearch inMemory(conninfo);
+        if (!inMemory.waitForTally()) {
+            std::fprintf(stderr, "the tally could not be loaded\n");
+            return 1;
+        }
+        std::printf(
+            "central_tally_load_s %.1f\ncentral_tally_mb %.0f\n"
+            "central_tally_bytes_per_call %.1f\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(inMemory.tallyBytes()) / 1e6,
+            static_cast<double>(inMemory.tallyBytes()) / static_cast<double>(rows));
+        measure(inMemory, "central_tally");
     } catch (const calllog::browser::CatalogueError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
