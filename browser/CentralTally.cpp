@@ -47,7 +47,7 @@ std::unique_ptr<CentralTally> CentralTally::load(const QString& conninfo,
     auto loaded = std::make_unique<CentralTally>();
     try {
         connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        loaded->read_ = loaded->positions(connection);
+        loaded->read_ = positions(connection);
         // The planner's estimate is enough to keep the tally from moving as it fills.
         const central::PgResult size = connection.exec(
             "SELECT greatest(reltuples, 0)::bigint FROM pg_class"

@@ -39,8 +39,8 @@ class CentralTally {
   private:
     // The rows of a result, put in the tally; false when one cannot be.
     bool putRows(PGresult* rows, bool changes);
-    // Each logger's catalogue's position, and whether any moved past what was read.
-    std::map<std::pair<std::string, std::string>, qint64> positions(
+    // Each logger's catalogue's position: the revision its shipper has written up to.
+    static std::map<std::pair<std::string, std::string>, qint64> positions(
         central::PgConnection& connection);
 
     CallTally tally_;

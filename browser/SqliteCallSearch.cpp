@@ -425,8 +425,8 @@ SearchSummary SqliteCallSearch::summarize(const CallFilter& filter) {
     return tally_->summarize(filter, foundOfNumber(filter));
 }
 
-std::vector<qint64> SqliteCallSearch::idsByIndex(const QString& text) {
-    const QString number = text.trimmed();
+std::vector<qint64> SqliteCallSearch::idsByIndex(const QString& part) {
+    const QString number = part.trimmed();
     // Straight through SQLite: the driver's value per row costs more than the search.
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
     sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;

@@ -57,7 +57,7 @@ class SqliteCallSearch final : public CallSearch {
     const CallTally::Found* foundOfNumber(const CallFilter& filter);
     // The ids of the calls whose numbers hold a part the tally cannot find by itself (one
     // holding a zero character), from the trigram index.
-    std::vector<qint64> idsByIndex(const QString& number);
+    std::vector<qint64> idsByIndex(const QString& part);
     // The rows of those calls, in that order.
     std::vector<CallRecord> rowsById(const std::vector<qint64>& ids);
     void loadTally();
