@@ -121,7 +121,11 @@ void load(calllog::central::PgConnection& connection, qint64 rows) {
     connection.exec("SET maintenance_work_mem = '2GB'");
     connection.exec("SET max_parallel_maintenance_workers = 4");
     for (const auto& index : indexes) {
+        const auto building = std::chrono::steady_clock::now();
         connection.exec(index.second);
+        std::printf(
+            "central_index_%s_s %.1f\n", index.first.c_str(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - building).count());
     }
     const PgResult tables = connection.exec(
         "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "central/CentralError.h"
 
@@ -22,8 +23,23 @@ constexpr int kNumberColumns = 3;
 // Rows read at a time while loading: a few megabytes of them.
 constexpr int kRowsPerFetch = 50'000;
 
+// A bigint or a boolean of a result in text or, from the loading cursor, in binary (network
+// order), which spares the server writing and this side reading ten million numbers as text.
 qint64 integerAt(PGresult* result, int row, int column) {
-    return std::strtoll(PQgetvalue(result, row, column), nullptr, 10);
+    const char* value = PQgetvalue(result, row, column);
+    if (PQfformat(result, column) == 0) {
+        return std::strtoll(value, nullptr, 10);
+    }
+    uint64_t bits = 0;
+    for (int at = 0; at < PQgetlength(result, row, column); ++at) {
+        bits = bits << 8 | static_cast<uint8_t>(value[at]);
+    }
+    return static_cast<qint64>(bits);
+}
+
+bool booleanAt(PGresult* result, int row, int column) {
+    const char value = PQgetvalue(result, row, column)[0];
+    return PQfformat(result, column) == 0 ? value == 't' : value != 0;
 }
 
 bool isNull(PGresult* result, int row, int column) {
@@ -56,20 +72,23 @@ std::unique_ptr<CentralTally> CentralTally::load(const QString& conninfo,
         loaded->rowIds_.reserve(static_cast<std::size_t>(rows + rows / 32));
         loaded->tally_.reserve(rows, rows);
         // In order of row id, so that the tally's ids rise with the server's.
-        connection.exec(std::string("DECLARE tally_rows NO SCROLL CURSOR FOR SELECT ") +
+        connection.exec(std::string("DECLARE tally_rows BINARY NO SCROLL CURSOR FOR SELECT ") +
                         kTallyColumns + " FROM calls ORDER BY row_id");
         const std::string fetch =
             "FETCH FORWARD " + std::to_string(kRowsPerFetch) + " FROM tally_rows";
+        // The server reads the next rows while this thread puts the last ones.
+        const auto fetchNext = [&] {
+            return std::async(std::launch::async, [&] { return connection.exec(fetch); });
+        };
+        std::future<central::PgResult> next = fetchNext();
         for (;;) {
-            if (stop) {
-                rollbackQuietly(connection);
-                return nullptr;
-            }
-            const central::PgResult batch = connection.exec(fetch);
+            const central::PgResult batch = next.get();
             if (PQntuples(batch.get()) == 0) {
                 break;
             }
-            if (!loaded->putRows(batch.get(), false)) {
+            next = fetchNext();
+            if (stop || !loaded->putRows(batch.get(), false)) {
+                next.wait();
                 rollbackQuietly(connection);
                 return nullptr;
             }
@@ -150,8 +169,8 @@ bool CentralTally::putRows(PGresult* rows, bool changes) {
         if (!isNull(rows, row, 5)) {
             facts.lastProgress = static_cast<int>(integerAt(rows, row, 5));
         }
-        facts.answered = PQgetvalue(rows, row, 6)[0] == 't';
-        facts.ended = PQgetvalue(rows, row, 7)[0] == 't';
+        facts.answered = booleanAt(rows, row, 6);
+        facts.ended = booleanAt(rows, row, 7);
         if (!isNull(rows, row, 8)) {
             facts.durationMs = integerAt(rows, row, 8);
         }
