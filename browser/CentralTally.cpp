@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -114,6 +115,16 @@ std::map<std::pair<std::string, std::string>, qint64> CentralTally::positions(
 }
 
 bool CentralTally::catchUp(central::PgConnection& connection) {
+    // Most looks find no shipper moved: one statement, no transaction.
+    const auto moved = [this](const auto& now) {
+        return std::ranges::any_of(now, [this](const auto& position) {
+            const auto read = read_.find(position.first);
+            return read == read_.end() || position.second > read->second;
+        });
+    };
+    if (!moved(positions(connection))) {
+        return true;
+    }
     try {
         // The positions and the rows under them of one moment.
         connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -134,7 +145,12 @@ bool CentralTally::catchUp(central::PgConnection& connection) {
         }
         connection.exec("COMMIT");
         found_.settle(tally_);
-        read_ = now;
+        // A position that went back (its rows delivered again from the start) keeps what was
+        // read: a row changed since has a revision above every one the logger gave before.
+        for (const auto& [catalogue, revision] : now) {
+            qint64& read = read_[catalogue];
+            read = std::max(read, revision);
+        }
         return kept;
     } catch (const central::CentralError&) {
         rollbackQuietly(connection);
