@@ -55,7 +55,8 @@ std::string loadSql(qint64 rows) {
            std::to_string(rows - 1) + ") AS g) AS source";
 }
 
-double medianMs(const std::function<void()>& work) {
+// The median of 7 runs after a warm-up; the warm-up's own time in `first` when asked.
+double medianMs(const std::function<void()>& work, double* first = nullptr) {
     std::vector<double> times;
     for (int run = 0; run < 8; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -65,6 +66,8 @@ double medianMs(const std::function<void()>& work) {
                 .count();
         if (run > 0) {
             times.push_back(ms);
+        } else if (first != nullptr) {
+            *first = ms;
         }
     }
     std::sort(times.begin(), times.end());
@@ -292,9 +295,12 @@ int main(int argc, char** argv) {
     const auto measure = [&](PostgresCallSearch& search, const char* prefix) {
         double worstWindow = 0;
         double worstCount = 0;
+        double worstFirst = 0;
         for (const auto& entry : searches) {
             qint64 found = 0;
-            const double count = medianMs([&] { found = search.summarize(entry.filter).calls; });
+            double firstCount = 0;
+            const double count =
+                medianMs([&] { found = search.summarize(entry.filter).calls; }, &firstCount);
             std::vector<calllog::browser::CallRecord> first;
             const double window =
                 medianMs([&] { first = search.window(entry.filter, std::nullopt, 0, 200); });
@@ -305,6 +311,10 @@ int main(int argc, char** argv) {
             }
             worstWindow = std::max({worstWindow, window, next});
             worstCount = std::max(worstCount, count);
+            // The search's first count, as the window asks it when the filter changes: what
+            // it found last is no help then.
+            worstFirst = std::max(worstFirst, firstCount);
+            std::printf("%s_%s_first_count_ms %.1f\n", prefix, entry.name, firstCount);
             std::printf("%s_%s_count_ms %.1f\n%s_%s_window_ms %.1f\n%s_%s_next_window_ms %.1f\n",
                         prefix, entry.name, count, prefix, entry.name, window, prefix, entry.name,
                         next);
@@ -319,8 +329,9 @@ int main(int argc, char** argv) {
         std::printf("%s_window_at_the_middle_of_a_month_by_offset_ms %.1f\n", prefix, inMonth);
         const double latest = medianMs([&] { search.latestRevision(); });
         std::printf("%s_latest_revision_ms %.2f\n", prefix, latest);
-        std::printf("%s_worst_window_ms %.1f\n%s_worst_count_ms %.1f\n", prefix, worstWindow,
-                    prefix, worstCount);
+        std::printf(
+            "%s_worst_window_ms %.1f\n%s_worst_count_ms %.1f\n%s_worst_first_count_ms %.1f\n",
+            prefix, worstWindow, prefix, worstCount, prefix, worstFirst);
         std::fflush(stdout);
     };
     try {

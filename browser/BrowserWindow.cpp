@@ -202,7 +202,8 @@ void BrowserWindow::buildWidgets() {
     fit(CallTableModel::Port, QStringLiteral("Porta"));
     fit(CallTableModel::Channel, QStringLiteral("Canal"));
     fit(CallTableModel::Direction, QStringLiteral("Entrante"));
-    fit(CallTableModel::CallerId, QStringLiteral("000000000000"));
+    // A caller ID as some exchanges format it, country and area code included.
+    fit(CallTableModel::CallerId, QStringLiteral("+00 (00) 00000-0000"));
     fit(CallTableModel::E1Number, QStringLiteral("000000000000"));
     fit(CallTableModel::Outcome, QStringLiteral("Congestionamento"));
     fit(CallTableModel::Logger, QStringLiteral("Logger"));
