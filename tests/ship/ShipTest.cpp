@@ -45,6 +45,13 @@ QString ShipTest::centralConninfo(const QString& user) const {
     return server.conninfo(QStringLiteral("central"), user);
 }
 
+void ShipTest::expectBroughtUpToDate(const OnceResult& result) {
+    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
+    EXPECT_TRUE(result.lines.contains(
+        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
+            .arg(central::kSchemaVersion)));
+}
+
 ShipTest::OnceResult ShipTest::shipOnce(const QString& logger, const QString& conninfo,
                                         const QStringList& extra) {
     QStringList arguments = {QStringLiteral("--catalogo"),

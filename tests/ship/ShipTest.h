@@ -41,6 +41,8 @@ class ShipTest : public ::testing::Test {
     // calllog-ship --uma-vez in this process.
     OnceResult shipOnce(const QString& logger, const QString& conninfo = {},
                         const QStringList& extra = {});
+    // A run that made the central schema, or brought it up to this shipper's version.
+    static void expectBroughtUpToDate(const OnceResult& result);
     // The real program, following; its output is kept with the process.
     std::unique_ptr<QProcess> startShipper(
         const QString& logger, const QStringList& arguments,

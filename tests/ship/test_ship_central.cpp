@@ -27,10 +27,7 @@ TEST_F(ShipTest, AnEmptyServerGetsTheSchemaAndEveryColumnOfEveryRow) {
     catalogue->setHash(3, kHash);
 
     const auto result = shipOnce(QStringLiteral("sala1"));
-    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
-    EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
-            .arg(central::kSchemaVersion)));
+    ASSERT_NO_FATAL_FAILURE(expectBroughtUpToDate(result));
     EXPECT_TRUE(result.lines.last().startsWith(QStringLiteral("situação: em dia, revisão enviada")))
         << result.lines.last().toStdString();
 
@@ -205,10 +202,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFirstVersionIsBroughtUpToDateWithItsRows)
               QStringLiteral("1"));
 
     const auto result = shipOnce(QStringLiteral("sala1"));
-    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
-    EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
-            .arg(central::kSchemaVersion)));
+    ASSERT_NO_FATAL_FAILURE(expectBroughtUpToDate(result));
     EXPECT_EQ(centralRows(QStringLiteral("sala1"), catalogue->id()), catalogue->rows());
     EXPECT_EQ(centralValue(QStringLiteral("SELECT count(DISTINCT row_id) FROM calls")),
               QStringLiteral("120"));
@@ -236,10 +230,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheThirdVersionGetsItsNewCountsFromItsRows) 
     catalogue->addCalls(20);
     catalogue->endCall(2);
     const auto result = shipOnce(QStringLiteral("sala1"));
-    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
-    EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
-            .arg(central::kSchemaVersion)));
+    ASSERT_NO_FATAL_FAILURE(expectBroughtUpToDate(result));
     EXPECT_EQ(centralCount(), 170);
     EXPECT_GT(
         centralValue(QStringLiteral("SELECT sum(calls) FROM calls_duration_tally")).toLongLong(),
@@ -270,10 +261,7 @@ TEST_F(ShipTest, ACentralCatalogueOfTheFourthVersionGetsItsDigitBitsAndCountsFro
     catalogue->addCalls(20);
     catalogue->endCall(2);
     const auto result = shipOnce(QStringLiteral("sala1"));
-    ASSERT_EQ(result.code, ExitCode::Done) << result.lines.join('\n').toStdString();
-    EXPECT_TRUE(result.lines.contains(
-        QStringLiteral("catálogo central criado ou atualizado para a versão %1")
-            .arg(central::kSchemaVersion)));
+    ASSERT_NO_FATAL_FAILURE(expectBroughtUpToDate(result));
     EXPECT_EQ(centralCount(), 170);
     EXPECT_GT(centralValue(QStringLiteral("SELECT sum(calls_7) FROM calls_digits_duration_tally"))
                   .toLongLong(),
