@@ -12,4 +12,6 @@ wm_delete = d.intern_atom("WM_DELETE_WINDOW")
 event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
                                      data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
 window.send_event(event, event_mask=X.NoEventMask)
-d.flush()
+# A round trip, not a flush: a client that leaves right after writing can have its last
+# request dropped by a busy server, and the close is never delivered.
+d.sync()

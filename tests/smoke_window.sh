@@ -21,11 +21,12 @@ fail() {
     exit 1
 }
 
-# The first window whose caption holds $1, within thirty seconds (a loaded CI machine
-# starts the program slowly).
+# The first mapped window whose caption holds $1, within thirty seconds (a loaded CI
+# machine starts the program slowly). Qt names a window before it maps it, and a click on
+# a window not yet mapped is lost.
 find_window() {
     for _ in $(seq 1 300); do
-        found=$(xdotool search --name -- "$1" 2>/dev/null | head -n 1 || true)
+        found=$(xdotool search --onlyvisible --name -- "$1" 2>/dev/null | head -n 1 || true)
         if [ -n "$found" ]; then
             echo "$found"
             return
@@ -62,6 +63,16 @@ if [ -n "${SMOKE_SCREENSHOT:-}" ]; then
     import -window root "$SMOKE_SCREENSHOT"
 fi
 
+# Until no visible window's caption holds $1, within thirty seconds: a click sent while the
+# box is still up would go to a window its modality blocks, and be lost.
+wait_gone() {
+    for _ in $(seq 1 300); do
+        xdotool search --onlyvisible --name -- "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "a window captioned '$1' is still up after thirty seconds"
+}
+
 # "Inicia Quindarel", then a close: the guard refuses with its box.
 click_at 72 35
 "$here/close_window.py" "$window"
@@ -69,7 +80,7 @@ box=$(find_window '^Aviso')
 [ -n "$box" ] || fail "the close guard showed no box"
 expect_title "$box" "Aviso"
 "$here/close_window.py" "$box"
-sleep 0.5
+wait_gone '^Aviso'
 running || fail "the program ended while the library was running"
 
 # "Finaliza Quindarel", then the close goes through. The program ends once its catalogue
@@ -82,6 +93,9 @@ for _ in $(seq 1 300); do
         pid=
         echo "smoke: window closed, program ended"
         exit 0
+    fi
+    if xdotool search --onlyvisible --name -- '^Aviso' >/dev/null 2>&1; then
+        fail "the close guard refused again after Finaliza Quindarel"
     fi
     sleep 0.1
 done
