@@ -154,8 +154,18 @@ std::string addToDigitsByDuration(const std::string& rows) {
 
 std::string addToAll(const std::string& rows, bool byBits) {
     const std::vector<std::string> digits = addToDigits(rows, byBits);
-    return addTo(dayTally(), rows) + " " + digits[0] + " " + digits[1] + " " +
-           addTo(durationTally(), rows) + (byBits ? " " + addToDigitsByDuration(rows) : "");
+    std::vector<std::string> statements = {addTo(dayTally(), rows), digits[0], digits[1],
+                                           addTo(durationTally(), rows)};
+    if (byBits) {
+        statements.push_back(addToDigitsByDuration(rows));
+    }
+    // Appended, not joined with +: GCC 12 at -O3 sees a false overlap in " " + a temporary.
+    std::string all;
+    for (const std::string& statement : statements) {
+        all += all.empty() ? "" : " ";
+        all += statement;
+    }
+    return all;
 }
 
 // The function of the counts' triggers: the owner's rights, so that no shipper's role needs

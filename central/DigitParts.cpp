@@ -62,8 +62,14 @@ std::optional<DigitPartBit> digitPartBit(const std::string& part) {
 }
 
 std::string holdsDigitPart(const std::string& part) {
-    const std::optional<DigitPartBit> bit = digitPartBit(part);
-    return "(" + std::string(bit->column) + " & " + std::to_string(bit->value) + ") <> 0";
+    const DigitPartBit bit = digitPartBit(part).value();
+    // Appended, not joined with +: GCC 12 at -O3 sees a false overlap in "(" + std::string.
+    std::string test = "(";
+    test += bit.column;
+    test += " & ";
+    test += std::to_string(bit.value);
+    test += ") <> 0";
+    return test;
 }
 
 std::string partCallsColumn(const std::string& part) {

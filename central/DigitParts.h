@@ -24,7 +24,8 @@ struct DigitPartBit {
 };
 std::optional<DigitPartBit> digitPartBit(const std::string& part);
 
-// The SQL test that a row (of calls, or of a transition table) holds the part.
+// The SQL test that a row (of calls, or of a transition table) holds the part, which must
+// be one that digitPartBit knows.
 std::string holdsDigitPart(const std::string& part);
 
 // The columns of calls_digits_duration_tally that hold a part's calls and talk time.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole suite: the format check,
 # clang-tidy on every source of the build, the tests on Qt's offscreen platform, the real
-# window under xvfb-run, then the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time (FUZZ_SECONDS, 60 by
-# default).
+# window under xvfb-run, a Release (-O3) build of the programs and benchmarks, the suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# bounded time (FUZZ_SECONDS, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -23,6 +23,12 @@ scripts/tidy.sh build
 
 echo "== tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Release build (-O3 warns of what -O2 does not see)"
+# The tree bench/run.sh measures in.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALLLOGGER_WERROR=ON \
+      -DCALLLOGGER_TESTS=OFF >/dev/null
+cmake --build build-rel -j "$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALLLOGGER_WERROR=ON \
