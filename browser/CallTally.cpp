@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <unistd.h>
+
 #include "browser/TallyMatch.h"
 
 namespace calllog::browser {
@@ -117,7 +119,16 @@ struct CallTally::Query {
     uint16_t logger = 0;
 };
 
-CallTally::CallTally() = default;
+CallTally::CallTally(std::size_t budget) : budget_(budget) {}
+
+std::size_t CallTally::defaultBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+}
 
 std::optional<qint64> CallTally::parseUtc(const char* text, std::size_t size) {
     // 2024-01-31T17:05:12.345Z
@@ -223,7 +234,13 @@ CallTally::Query CallTally::queryOf(const CallFilter& filter, const Found* found
     return query;
 }
 
-void CallTally::grow(std::size_t size) {
+bool CallTally::grow(std::size_t size) {
+    // What each id costs, from what the tally holds so far (its numbers' bytes among it).
+    const std::size_t slots = started_.size();
+    const std::size_t perSlot = slots > 0 ? bytes() / slots + 1 : 32;
+    if (size > slots && (size - slots) > (budget_ - std::min(budget_, bytes())) / perSlot) {
+        return false;
+    }
     const auto fit = [](auto& values, auto fill, std::size_t count) {
         values.reserve(count);
         values.resize(count, fill);
@@ -237,6 +254,7 @@ void CallTally::grow(std::size_t size) {
     }
     fit(partCalls_, uint64_t{0}, (size + 63) / 64 * NumberParts::kCount);
     runs_.grow(size);
+    return true;
 }
 
 std::optional<int> CallTally::loggerNumber(const QString& name) {
@@ -263,6 +281,7 @@ void CallTally::reserve(qint64 highestId, qint64 calls) {
     // A little over: the calls written after are kept without moving it all.
     const auto size = static_cast<std::size_t>(highestId + 1 + highestId / 32);
     if (size > started_.size()) {
+        // Past the budget: put() refuses the call that would not fit, when it comes.
         grow(size);
     }
 }
@@ -299,7 +318,9 @@ bool CallTally::put(const Facts& facts) {
         if (facts.id > 2 * calls_ + 1'000'000) {
             return false;
         }
-        grow(std::max(at + 1, started_.size() + started_.size() / 2));
+        if (!grow(std::max(at + 1, started_.size() + started_.size() / 2))) {
+            return false;
+        }
     }
     if (!runs_.put(at, facts.runs.bytes()) || !texts_.put(at, facts.texts.bytes())) {
         return false;

@@ -47,13 +47,17 @@ class CallTally {
         }
     };
 
-    CallTally();
+    // At most `budget` bytes: more calls than that holds are refused by put().
+    explicit CallTally(std::size_t budget = defaultBudget());
+    // Half the machine's memory: a catalogue too big for that is searched by its own engine,
+    // slower, rather than pushing the PC into swap or its browser into the OOM killer.
+    static std::size_t defaultBudget();
 
     // Room for `calls` calls up to this id, so that loading them never moves the tally.
     void reserve(qint64 highestId, qint64 calls);
     // Adds a call or replaces what was known of it; false when it cannot be kept exactly
-    // (ids too sparse to be kept by id, a port or a duration out of range): the tally is
-    // then of no use.
+    // (ids too sparse to be kept by id, a port or a duration out of range, no room left in
+    // the budget): the tally is then of no use.
     bool put(const Facts& facts);
     qint64 calls() const { return calls_; }
     // The number a call of this logger is put with, given when first asked (one logger's
@@ -119,7 +123,8 @@ class CallTally {
     bool earlier(std::size_t a, std::size_t b) const {
         return started_[a] != started_[b] ? started_[a] < started_[b] : a < b;
     }
-    void grow(std::size_t size);
+    // Room for ids below `size`; false, and nothing changed, when it would pass the budget.
+    bool grow(std::size_t size);
     void placeInOrder(std::size_t at, bool known, qint64 oldStartedMs);
     void forget(std::size_t at);
 
@@ -136,6 +141,7 @@ class CallTally {
     CallBytesStore runs_;
     CallBytesStore texts_;  // of the numbers with other characters than digits
     std::size_t end_ = 1;   // one past the highest id put
+    std::size_t budget_;
     qint64 calls_ = 0;
     qint64 talkMs_ = 0;  // of every call
     // Ids oldest first by (start, id); kept once sorted_.

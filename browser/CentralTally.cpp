@@ -95,10 +95,12 @@ std::unique_ptr<CentralTally> CentralTally::load(const QString& conninfo,
             }
         }
         connection.exec("COMMIT");
+        loaded->tally_.sortByStart();
     } catch (const central::CentralError&) {
         return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // the server's counts answer instead
     }
-    loaded->tally_.sortByStart();
     return loaded;
 }
 

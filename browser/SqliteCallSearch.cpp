@@ -177,6 +177,44 @@ const char* const kTallyColumns =
 constexpr int kFirstNumberColumn = 9;
 constexpr int kNumberColumns = 3;
 
+// The facts of the tally's row under the cursor; nothing when its start cannot be read.
+std::optional<CallTally::Facts> tallyFactsAt(sqlite3_stmt* rows) {
+    CallTally::Facts facts;
+    facts.id = sqlite3_column_int64(rows, 0);
+    const auto* started = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+    const std::optional<qint64> startedMs =
+        started != nullptr
+            ? CallTally::parseUtc(started, static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)))
+            : std::nullopt;
+    if (!startedMs) {
+        return std::nullopt;
+    }
+    facts.startedMs = *startedMs;
+    facts.port = sqlite3_column_int(rows, 2);
+    const auto* direction = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
+    if (direction != nullptr) {
+        facts.direction = qstrcmp(direction, "Entrante") == 0 ? CallFilter::Direction::Incoming
+                          : qstrcmp(direction, "Sainte") == 0 ? CallFilter::Direction::Outgoing
+                                                              : CallFilter::Direction::Any;
+    }
+    if (sqlite3_column_type(rows, 4) != SQLITE_NULL) {
+        facts.lastProgress = sqlite3_column_int(rows, 4);
+    }
+    facts.answered = sqlite3_column_int(rows, 5) != 0;
+    facts.ended = sqlite3_column_int(rows, 6) != 0;
+    if (sqlite3_column_type(rows, 7) != SQLITE_NULL) {
+        facts.durationMs = sqlite3_column_int64(rows, 7);
+    }
+    for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns; ++column) {
+        const auto* number = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
+        if (number != nullptr) {
+            facts.addNumber(std::string_view(
+                number, static_cast<std::size_t>(sqlite3_column_bytes(rows, column))));
+        }
+    }
+    return facts;
+}
+
 }  // namespace
 
 // On its own connection and thread, in one read transaction: the rows and the highest
@@ -203,53 +241,26 @@ void SqliteCallSearch::loadTally() {
     }
     sqlite3_finalize(size);
     int step = SQLITE_DONE;
-    for (qint64 n = 0; ok && (step = sqlite3_step(rows)) == SQLITE_ROW; ++n) {
-        if ((n & 0xffff) == 0 && stopLoading_) {
-            ok = false;
-            break;
-        }
-        CallTally::Facts facts;
-        facts.id = sqlite3_column_int64(rows, 0);
-        const auto* started = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-        const std::optional<qint64> startedMs =
-            started != nullptr
-                ? CallTally::parseUtc(started,
-                                      static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)))
-                : std::nullopt;
-        if (!startedMs) {
-            ok = false;  // a time the tally cannot read: count by SQL instead
-            break;
-        }
-        facts.startedMs = *startedMs;
-        facts.port = sqlite3_column_int(rows, 2);
-        const auto* direction = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
-        if (direction != nullptr) {
-            facts.direction = qstrcmp(direction, "Entrante") == 0 ? CallFilter::Direction::Incoming
-                              : qstrcmp(direction, "Sainte") == 0 ? CallFilter::Direction::Outgoing
-                                                                  : CallFilter::Direction::Any;
-        }
-        if (sqlite3_column_type(rows, 4) != SQLITE_NULL) {
-            facts.lastProgress = sqlite3_column_int(rows, 4);
-        }
-        facts.answered = sqlite3_column_int(rows, 5) != 0;
-        facts.ended = sqlite3_column_int(rows, 6) != 0;
-        if (sqlite3_column_type(rows, 7) != SQLITE_NULL) {
-            facts.durationMs = sqlite3_column_int64(rows, 7);
-        }
-        for (int column = kFirstNumberColumn; column < kFirstNumberColumn + kNumberColumns;
-             ++column) {
-            const auto* number = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
-            if (number != nullptr) {
-                facts.addNumber(std::string_view(
-                    number, static_cast<std::size_t>(sqlite3_column_bytes(rows, column))));
+    try {
+        for (qint64 n = 0; ok && (step = sqlite3_step(rows)) == SQLITE_ROW; ++n) {
+            if ((n & 0xffff) == 0 && stopLoading_) {
+                ok = false;
+                break;
             }
+            const std::optional<CallTally::Facts> facts = tallyFactsAt(rows);
+            if (!facts) {
+                ok = false;  // a time the tally cannot read: count by SQL instead
+                break;
+            }
+            revision = std::max<qint64>(revision, sqlite3_column_int64(rows, 8));
+            ok = tally->put(*facts);
         }
-        revision = std::max<qint64>(revision, sqlite3_column_int64(rows, 8));
-        ok = tally->put(facts);
-    }
-    ok = ok && step == SQLITE_DONE;
-    if (ok) {
-        tally->sortByStart();
+        ok = ok && step == SQLITE_DONE;
+        if (ok) {
+            tally->sortByStart();
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;  // count by SQL instead
     }
     sqlite3_finalize(rows);
     sqlite3_close(db);
