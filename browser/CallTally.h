@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,12 @@ class CallTally {
         DigitRuns runs;
         NumberTexts texts;
 
+        // The catalogue's text of the direction: "Entrante", "Sainte", or none (an attempt).
+        void setDirection(std::string_view text) {
+            direction = text == "Entrante" ? CallFilter::Direction::Incoming
+                        : text == "Sainte" ? CallFilter::Direction::Outgoing
+                                           : CallFilter::Direction::Any;
+        }
         void addNumber(std::string_view number) {
             numbers.add(number);
             runs.add(number);

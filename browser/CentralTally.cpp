@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 
 #include "central/CentralError.h"
@@ -180,10 +179,7 @@ bool CentralTally::putRows(PGresult* rows, bool changes) {
         facts.logger = named->second;
         facts.startedMs = integerAt(rows, row, 2);
         facts.port = static_cast<int>(integerAt(rows, row, 3));
-        const char* direction = PQgetvalue(rows, row, 4);
-        facts.direction = std::strcmp(direction, "Entrante") == 0 ? CallFilter::Direction::Incoming
-                          : std::strcmp(direction, "Sainte") == 0 ? CallFilter::Direction::Outgoing
-                                                                  : CallFilter::Direction::Any;
+        facts.setDirection(PQgetvalue(rows, row, 4));
         if (!isNull(rows, row, 5)) {
             facts.lastProgress = static_cast<int>(integerAt(rows, row, 5));
         }

@@ -193,9 +193,7 @@ std::optional<CallTally::Facts> tallyFactsAt(sqlite3_stmt* rows) {
     facts.port = sqlite3_column_int(rows, 2);
     const auto* direction = reinterpret_cast<const char*>(sqlite3_column_text(rows, 3));
     if (direction != nullptr) {
-        facts.direction = qstrcmp(direction, "Entrante") == 0 ? CallFilter::Direction::Incoming
-                          : qstrcmp(direction, "Sainte") == 0 ? CallFilter::Direction::Outgoing
-                                                              : CallFilter::Direction::Any;
+        facts.setDirection(direction);
     }
     if (sqlite3_column_type(rows, 4) != SQLITE_NULL) {
         facts.lastProgress = sqlite3_column_int(rows, 4);
@@ -305,10 +303,7 @@ void SqliteCallSearch::catchUpTally() {
         const QByteArray started = rows.value(1).toString().toLatin1();
         const std::optional<qint64> startedMs =
             CallTally::parseUtc(started.constData(), static_cast<std::size_t>(started.size()));
-        const QString direction = rows.value(3).toString();
-        facts.direction = direction == QLatin1String("Entrante") ? CallFilter::Direction::Incoming
-                          : direction == QLatin1String("Sainte") ? CallFilter::Direction::Outgoing
-                                                                 : CallFilter::Direction::Any;
+        facts.setDirection(rows.value(3).toString().toUtf8().toStdString());
         facts.port = rows.value(2).toInt();
         if (!rows.value(4).isNull()) {
             facts.lastProgress = rows.value(4).toInt();

@@ -52,30 +52,29 @@ class CentralFixture : public BrowserFixture {
             return;
         }
         row[QStringLiteral("ready_utc")] = QVariant();
+        row[QStringLiteral("outcome")] = outcomeOf(ending);
+        if (ending == Ending::StillGoingOn) {
+            row[QStringLiteral("off_utc")] = QVariant();
+            row[QStringLiteral("duration_ms")] = QVariant();
+        }
+    }
+    // The outcome code the logger writes; none for a call answered, cut or still going on.
+    static QVariant outcomeOf(Ending ending) {
         switch (ending) {
             case Ending::Busy:
-                row[QStringLiteral("outcome")] = 2;
-                break;
+                return 2;
             case Ending::Vacant:
-                row[QStringLiteral("outcome")] = 7;
-                break;
+                return 7;
             case Ending::Congestion:
-                row[QStringLiteral("outcome")] = 4;
-                break;
+                return 4;
             case Ending::NoAnswer:
-                row[QStringLiteral("outcome")] = 5;
-                break;
-            case Ending::Cut:
-                row[QStringLiteral("outcome")] = QVariant();
-                break;
-            case Ending::StillGoingOn:
-                row[QStringLiteral("outcome")] = QVariant();
-                row[QStringLiteral("off_utc")] = QVariant();
-                row[QStringLiteral("duration_ms")] = QVariant();
-                break;
+                return 5;
             case Ending::Answered:
+            case Ending::Cut:
+            case Ending::StillGoingOn:
                 break;
         }
+        return {};
     }
 
     central::testing::TemporaryPostgres server;
